@@ -1,0 +1,48 @@
+// The loaded image: cartridge, disk or NSF, with its memories, masks and tile caches.
+#pragma once
+#include "types.hpp"
+
+constexpr i32 NSF_MAPPER = 0x101D00D5;
+
+constexpr u32 ROM_SPRITE0HACK = 0x100;
+constexpr u32 ROM_NOCHR = 0x800;
+
+struct rom_t {
+    char filename[512];
+    char name[512];
+    u32 prgsize, chrsize, vramsize, svramsize, sramsize, wramsize;
+    u32 prgmask, chrmask, vrammask, srammask, wrammask;
+    u8 *prg, *chr, *vram, *svram, *sram, *wram;
+    u8 *chrcache, *chrcache_hflip;
+    u8 *vramcache, *vramcache_hflip;
+    u32 board_prgmask, board_chrmask, board_vrammask, board_srammask;
+    u8 *disk, *orig_disk;
+    u8 disksides;
+    i32 mapper;     // -1: chosen by board name; 20: disk; NSF_MAPPER: music
+    i32 submapper;
+    char board[512];
+    i32 mirroring;  // 0 horizontal, 1 vertical, 2 single lower, 4 single upper, 8 four-screen
+    i32 ntsc, pal;
+    i32 vs_ppu, vs_mode;
+    i32 sprite0hack;
+    i32 indatabase;
+    u8 nsfheader[128];
+};
+
+struct romdb_entry_t {
+    const char *title;
+    u32 crc1, crc2;
+    const char *board;
+    u32 flags;
+};
+
+rom_t *rom_load(const char *path);   // none on failure, reported in the log
+void rom_unload(rom_t *rom);         // frees every buffer; null is ignored
+int rom_checkdb(rom_t *rom, int kind);  // kind 0 cartridge, 1 disk; 1 when found
+u32 rom_createmask(u32 size);
+void rom_setvramsize(rom_t *rom, int n);  // n x 8 KB of CHR RAM with its caches
+void rom_setsramsize(rom_t *rom, int n);  // n x 4 KB of battery RAM
+void rom_setwramsize(rom_t *rom, int n);  // n x 4 KB of work RAM
+u32 rom_prgcrc32(rom_t *rom);
+u32 rom_chrcrc32(rom_t *rom);
+u32 rom_diskcrc32(rom_t *rom);

@@ -1,0 +1,33 @@
+// The 6502 core: one instruction (or interrupt entry) per step, exact cycle counts.
+#pragma once
+#include "types.hpp"
+
+struct dead6502data_t {
+    u8 a, x, y, s, p;
+    u16 pc;
+    u32 totalcycles;  // only the bad-opcode path adds to it; saved with the state
+    u8 pending;       // bit 0 NMI, bit 1 IRQ
+    readfunc_t opreadfuncs[16];
+    readfunc_t readfuncs[16];
+    writefunc_t writefuncs[16];
+    u8 *opreadpages[16];
+    u8 *readpages[16];
+    u8 *writepages[16];
+};
+
+constexpr u32 DEAD6502_BADOPCODE = 0x80000000u;
+
+void dead6502_init();                          // builds the flag and cycle tables
+void dead6502_setdata(dead6502data_t *context);  // the context every later call works on
+dead6502data_t *dead6502_getdata();
+void dead6502_reset();        // registers to power-on values, PC from $FFFC
+u32 dead6502_step();          // cycles of one step; bit 31 set on an unimplemented opcode
+void dead6502_nmi();          // pending |= 1
+void dead6502_irq();          // pending |= 2
+void dead6502_burn(int cycles);  // charged at the start of the next step
+u8 dead6502_read(u32 address);   // data-read path (handlers fire)
+void dead6502_write(u32 address, u8 value);
+void dead6502_push(u8 value);
+u8 dead6502_pop();
+u16 dead6502_getvector(int kind);  // 1 NMI, 2 IRQ/BRK, 4 reset; 0 otherwise
+int dead6502_getcycles();          // cycles of the step in progress

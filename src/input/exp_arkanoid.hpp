@@ -1,0 +1,5 @@
+// Arkanoid paddle on the expansion port (stub).
+#pragma once
+#include "machine/nes.hpp"
+
+extern const input_device_t exp_arkanoid;

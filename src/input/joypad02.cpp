@@ -1,0 +1,6 @@
+// Placeholder until the device lands.
+#include "input/joypad02.hpp"
+
+static u8 read_stub() { return 0; }
+
+const input_device_t dev_joypad02 = {read_stub, nullptr, nullptr, nullptr};

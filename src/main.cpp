@@ -1,0 +1,3 @@
+#include "shell/vimbra.hpp"
+
+int main(int argc, char **argv) { return vimbra_main(argc, argv); }

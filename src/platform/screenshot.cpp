@@ -1,0 +1,5 @@
+// Placeholder until screenshots land.
+#include "platform/screenshot.hpp"
+
+void screenshot() {}
+int savepcx(const char *) { return 0; }

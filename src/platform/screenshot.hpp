@@ -1,0 +1,5 @@
+// Screenshots of the emulated picture.
+#pragma once
+
+void screenshot();
+int savepcx(const char *name);

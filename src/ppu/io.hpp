@@ -1,0 +1,10 @@
+// CPU-visible PPU registers ($2000-$3FFF) and PPU memory access.
+#pragma once
+#include "types.hpp"
+
+u8 ppu_read(u32 address);
+void ppu_write(u32 address, u8 value);
+u8 ppumem_read(u32 address);
+void ppumem_write(u32 address, u8 value);
+u8 pal_read(int index);
+void pal_write(int index, u8 value);

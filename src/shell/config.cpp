@@ -1,0 +1,185 @@
+// The configuration file: "name = value" lines, written gzip-compressed, read plain or compressed.
+#include "shell/config.hpp"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "platform/dingoo_cpu.hpp"
+#include "platform/file.hpp"
+#include "shell/log.hpp"
+
+config_t config;
+
+#define CV_INT(field, name, comment) {&config.field, CFG_INT, name, comment}
+#define CV_STR(field, name, comment) {config.field, CFG_STRING, name, comment}
+#define CV_PAD(n)                                                                                        \
+    {&config.joypadkeys[n - 1][0], CFG_INT, "Joypad " #n " Key A", "Joypad " #n " Key - Button A"},           \
+        {&config.joypadkeys[n - 1][1], CFG_INT, "Joypad " #n " Key B", "Joypad " #n " Key - Button B"},       \
+        {&config.joypadkeys[n - 1][2], CFG_INT, "Joypad " #n " Key Select", "Joypad " #n " Key - Button Select"}, \
+        {&config.joypadkeys[n - 1][3], CFG_INT, "Joypad " #n " Key Start", "Joypad " #n " Key - Button Start"}, \
+        {&config.joypadkeys[n - 1][4], CFG_INT, "Joypad " #n " Key Up", "Joypad " #n " Key - Button Up"},     \
+        {&config.joypadkeys[n - 1][5], CFG_INT, "Joypad " #n " Key Down", "Joypad " #n " Key - Button Down"}, \
+        {&config.joypadkeys[n - 1][6], CFG_INT, "Joypad " #n " Key Left", "Joypad " #n " Key - Button Left"}, \
+        {&config.joypadkeys[n - 1][7], CFG_INT, "Joypad " #n " Key Right", "Joypad " #n " Key - Button Right"}
+#define CV_RECENT(n) {config.recent[n], CFG_STRING, "Recent File " #n, "Recent File " #n}
+
+const configvar_t configvars[] = {
+    CV_STR(rompath, "ROM Path", "Current path to ROM images"),
+    CV_STR(statepath, "State Path", "Path to state saves"),
+    CV_STR(cheatpath, "Cheat Path", "Path to cheat data files"),
+    CV_STR(shotpath, "Screenshot Path", "Path to screenshots"),
+    CV_INT(fullscreen, "Fullscreen", "Fullscreen video mode (1=320x240)"),
+    CV_INT(windowed, "Windowed", "Windowed mode flag (1=windowed,0=fullscreen)"),
+    CV_INT(cpumhz, "Cpu Frequency", "Dingoo CPU operating frequency (Mhz)"),
+    CV_INT(fdsbios, "FDS BIOS", "FDS BIOS to use (0=Nintendo,1=HLE)"),
+    CV_INT(showinfo, "Show Info", "Show ROM Name and FPS at top of screen during gameplay"),
+    CV_INT(limitfps, "Limit FPS", "Limit frames per second during gameplay (60 fps)"),
+    CV_INT(devices[0], "Device0", "Controller Port 1 Input Device"),
+    CV_INT(devices[1], "Device1", "Controller Port 2 Input Device"),
+    CV_INT(expdevice, "Expansion Device", "Famicom Expansion Port Input Device"),
+    CV_INT(soundenabled, "Sound Enabled", "Sound enabled"),
+    CV_INT(soundchannels, "Sound Channels", "NES Sound channels enabled (bit mask)"),
+    CV_INT(palhue, "Palette Hue", "Palette generator hue"),
+    CV_INT(palsat, "Palette Saturation", "Palette generator saturation"),
+    CV_INT(shotformat, "Screenshot Format", "Screenshot Image Format (0=pcx,1=png)"),
+    CV_INT(guikeys[0], "GUI Key Menu", "GUI Key - Menu"),
+    CV_INT(guikeys[1], "GUI Key Load State", "GUI Key - Load State"),
+    CV_INT(guikeys[2], "GUI Key Save State", "GUI Key - Save State"),
+    CV_INT(guikeys[3], "GUI Key Disk Flip", "GUI Key - Disk Flip"),
+    CV_INT(guikeys[4], "GUI Key Screenshot", "GUI Key - Screenshot"),
+    CV_INT(guikeys[5], "GUI Key Fast Forward", "GUI Key - Fast Forward"),
+    CV_PAD(1),
+    CV_PAD(2),
+    CV_PAD(3),
+    CV_PAD(4),
+    CV_RECENT(0),
+    CV_RECENT(1),
+    CV_RECENT(2),
+    CV_RECENT(3),
+    CV_RECENT(4),
+    CV_RECENT(5),
+    CV_RECENT(6),
+    CV_RECENT(7),
+    CV_RECENT(8),
+    CV_RECENT(9),
+    {nullptr, 0, nullptr, nullptr},
+};
+
+static_assert(std::size(configvars) == 67, "66 settings and the terminator");
+
+static int writes(int h, const char *text) {
+    int n = static_cast<int>(std::strlen(text));
+    return file_write(h, text, n) == n ? 0 : 1;
+}
+
+int config_save() {
+    log_message("saving config (%s)...\n", path_config);
+    // Written beside the old file and renamed over it, so a crash or a full disk never leaves half a file.
+    char tmppath[1100];
+    std::snprintf(tmppath, sizeof(tmppath), "%s.tmp", path_config);
+    int h = file_open(tmppath, "wb");
+    if (h < 0) {
+        log_error("cannot open/create config file\n");
+        return 1;
+    }
+    int bad = writes(h, "; vimbra v0.2.3 configuration file\n");
+    bad |= writes(h, "; WARNING: the variable names are CASE SENSITIVE! (for now)\n");
+    char line[1400];
+    for (const configvar_t *v = configvars; v->type != 0; v++) {
+        std::snprintf(line, sizeof(line), "\n; %s\n", v->comment);
+        bad |= writes(h, line);
+        if (v->type == CFG_INT)
+            std::snprintf(line, sizeof(line), "%s = %d\n", v->name, *static_cast<int *>(v->data));
+        else if (v->type == CFG_STRING)
+            std::snprintf(line, sizeof(line), "%s = %s\n", v->name, static_cast<char *>(v->data));
+        else {
+            log_error("bad config value type, skipping\n");
+            continue;
+        }
+        bad |= writes(h, line);
+    }
+    if (file_close(h) != 0) bad = 1;
+    if (bad || std::rename(tmppath, path_config) != 0) {
+        std::remove(tmppath);
+        log_error("cannot open/create config file\n");
+        return 1;
+    }
+    return 0;
+}
+
+static bool isblank_(char c) { return c == ' ' || c == '\t'; }
+
+// The value's leading decimal number with an optional sign; no digits gives 0, overflow saturates.
+static int parse_int(const char *s) {
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    long long v = 0;
+    while (*s >= '0' && *s <= '9') {
+        v = v * 10 + (*s++ - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX) v = INT_MAX;
+    return static_cast<int>(v);
+}
+
+static void config_parseline(const char *line) {
+    while (isblank_(*line)) line++;
+    if (*line == 0 || *line == ';' || *line == '#') return;
+    const char *eq = std::strchr(line, '=');
+    if (!eq) {
+        log_warning("malformed configuration line, skipping\n");
+        return;
+    }
+    char key[256], value[256];
+    size_t keylen = static_cast<size_t>(eq - line);
+    while (keylen > 0 && isblank_(line[keylen - 1])) keylen--;
+    if (keylen > 255) keylen = 255;
+    std::memcpy(key, line, keylen);
+    key[keylen] = 0;
+    const char *v = eq + 1;
+    while (isblank_(*v)) v++;
+    std::snprintf(value, sizeof(value), "%s", v);
+    for (const configvar_t *cv = configvars; cv->type != 0; cv++) {
+        if (std::strcmp(cv->name, key) != 0) continue;
+        if (cv->type == CFG_INT)
+            *static_cast<int *>(cv->data) = parse_int(value);
+        else if (cv->type == CFG_STRING)
+            // every string field holds at least 512 bytes; values are cut at 255
+            std::snprintf(static_cast<char *>(cv->data), 512, "%s", value);
+    }
+}
+
+int config_load() {
+    config_defaults();
+    int h = file_open(path_config, "r");
+    if (h < 0) {
+        log_warning("cannot open config file '%s'\n", path_config);
+        return 1;
+    }
+    char line[512];
+    while (!file_eof(h)) {
+        file_gets(h, line, sizeof(line));
+        config_parseline(line);
+    }
+    file_close(h);
+    log_message("creating directories\n");
+    mkdir(config.statepath, 0755);
+    mkdir(config.cheatpath, 0755);
+    mkdir(config.shotpath, 0755);
+    set_dingoo_cpu(config.cpumhz);
+    return 0;
+}
+
+void add_recent(const char *path) {
+    if (config.flags & 1) return;
+    char copy[1024];
+    std::snprintf(copy, sizeof(copy), "%s", path);
+    for (int i = 8; i >= 0; i--) std::memcpy(config.recent[i + 1], config.recent[i], sizeof(config.recent[i]));
+    std::memcpy(config.recent[0], copy, sizeof(copy));
+    config_save();
+}

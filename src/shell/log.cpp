@@ -1,0 +1,60 @@
+// Every message goes to standard output and, once open, to vimbra.log, flushed at once so a crash loses nothing.
+#include "shell/log.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "shell/vimbra.hpp"
+
+static char logfilename[1024];
+static FILE *logfd;
+
+void log_init() {
+    std::snprintf(logfilename, sizeof(logfilename), "%s/vimbra.log", curdir);
+    if (logfd) return;
+    logfd = std::fopen(logfilename, "wt");
+    if (!logfd) std::printf("error opening log file\n");
+}
+
+void log_kill() {
+    if (logfd) std::fclose(logfd);
+    logfd = nullptr;
+}
+
+void log_print(const char *text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    if (logfd) {
+        std::fputs(text, logfd);
+        std::fflush(logfd);
+    }
+}
+
+void log_message(const char *format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    log_print(buffer);
+}
+
+static void log_vprefixed(const char *format, va_list args) {
+    char buffer[512];
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    log_message("error: %s", buffer);
+}
+
+void log_error(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    log_vprefixed(format, args);
+    va_end(args);
+}
+
+void log_warning(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    log_vprefixed(format, args);
+    va_end(args);
+}

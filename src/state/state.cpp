@@ -1,0 +1,7 @@
+// Placeholder until machine states land.
+#include "state/state.hpp"
+
+void savestate() {}
+void loadstate() {}
+void savediskstate() {}
+void loaddiskstate() {}

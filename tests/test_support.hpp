@@ -1,0 +1,11 @@
+// Helpers shared by the tests.
+#pragma once
+#include <string>
+
+// Creates a new temporary directory, points VIMBRA_HOME and the data directory at it, and returns it.
+std::string test_fresh_home();
+// Path of a file below ../shared (the test corpus).
+std::string shared_path(const std::string &relative);
+// Whole file as bytes; empty when it cannot be read.
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &data);

@@ -1,0 +1,21 @@
+# Sourced by run.sh, test.sh and bench.sh: installs the Debian packages the build needs.
+# One list for everything; add new dependencies here only.
+VIMBRA_PACKAGES="g++ cmake make libsdl1.2-dev zlib1g-dev libpng-dev libgtest-dev libbenchmark-dev cc65"
+
+vimbra_install_deps() {
+    local missing=""
+    for p in $VIMBRA_PACKAGES; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing="$missing $p"
+        fi
+    done
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update && apt-get install -y --no-install-recommends $missing
+    else
+        echo "missing packages; run as root:"
+        echo "  apt-get install -y$missing"
+        exit 1
+    fi
+}
