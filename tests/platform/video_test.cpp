@@ -1,0 +1,208 @@
+// Video output over the headless backend: conversion, layout, scaling, overlay, disk indicator and pacing.
+#include "platform/video.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cart/rom.hpp"
+#include "gui/gui2_draw.hpp"
+#include "machine/nes.hpp"
+#include "platform/headless/headless.hpp"
+#include "shell/config.hpp"
+#include "shell/vimbra.hpp"
+
+namespace {
+struct Video : ::testing::Test {
+    rom_t image{};
+
+    void SetUp() override {
+        config.windowed = 0;
+        config.showinfo = 0;
+        config.limitfps = 0;
+        gui_active = 0;
+        nes->rom = nullptr;
+        fdsdrive = 0;
+        video_init();
+        for (int i = 0; i < 256; i++) palette16[i] = static_cast<u16>(0x1000 + i);
+    }
+    void TearDown() override {
+        nes->rom = nullptr;
+        gui_active = 0;
+        video_kill();
+    }
+    u16 work(int x, int y) const { return video_getscreen()[y * 320 + x]; }
+    // What the overlay text looks like when drawn over an empty buffer.
+    static std::vector<u16> textrow(int x, const char *text) {
+        std::vector<u16> ref(320 * 240, 0);
+        gui_draw_text32(ref.data(), 320, 4, x, 14, text);
+        return ref;
+    }
+    void clearwork() { std::memset(video_getscreen(), 0, 320 * 240 * 2); }
+    bool region_matches(const std::vector<u16> &ref, int x0, int x1) const {
+        for (int y = 14; y < 21; y++)
+            for (int x = x0; x < x1; x++)
+                if (work(x, y) != ref[y * 320 + x]) return false;
+        return true;
+    }
+};
+
+TEST_F(Video, PaletteEntriesBelow128AreMirrored) {
+    video_setpalentry(5, 0xABCD);
+    EXPECT_EQ(video_getpalette(5), 0xABCD);
+    EXPECT_EQ(video_getpalette(133), 0xABCD);
+    video_setpalentry(200, 0x1111);
+    EXPECT_EQ(video_getpalette(200), 0x1111);
+    EXPECT_EQ(video_getpalette(72), 0x1000 + 72);
+}
+
+TEST_F(Video, EmulatedLinesAndMenuScreensLandInTheWorkBuffer) {
+    clearwork();
+    u8 line[256];
+    for (int x = 0; x < 256; x++) line[x] = static_cast<u8>(x);
+    for (int y : {7, 8, 100, 231, 232}) video_updateline(y, line);
+    for (int x = 0; x < 256; x++) {
+        EXPECT_EQ(work(32 + x, 8), 0x1000 + x);
+        EXPECT_EQ(work(32 + x, 231), 0x1000 + x);
+        EXPECT_EQ(work(32 + x, 7), 0);
+        EXPECT_EQ(work(32 + x, 232), 0);
+    }
+    EXPECT_EQ(work(31, 8), 0);
+    EXPECT_EQ(work(288, 8), 0);
+    // The headless backend keeps every line, shown or not, as indices and colours.
+    EXPECT_EQ(headless_frame_indices()[7 * 256 + 9], 9);
+    EXPECT_EQ(headless_frame_colours()[232 * 256 + 10], 0x1000 + 10);
+
+    std::vector<u8> menu(264 * 240);
+    for (int r = 0; r < 240; r++) menu[r * 264 + 3] = static_cast<u8>(r);
+    video_update(menu.data(), 264);
+    EXPECT_EQ(work(35, 8), 0x1000);
+    EXPECT_EQ(work(35, 239), 0x1000 + 231);
+}
+
+TEST_F(Video, ScaledModeUsesTruncatedFixedPointSteps) {
+    u16 *w = video_getscreen();
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++) w[y * 320 + x] = static_cast<u16>(y * 320 + x);
+    video_endframe();
+    const u16 *s = headless_surface();
+    ASSERT_NE(s, w);
+    for (int j = 0; j < 240; j++)
+        for (int i = 0; i < 320; i++) {
+            int sx = 32 + ((i * 52428) >> 16), sy = 8 + ((j * 61166) >> 16);
+            ASSERT_EQ(s[j * 320 + i], static_cast<u16>(sy * 320 + sx)) << i << "," << j;
+        }
+}
+
+TEST_F(Video, BitmapScaleHonoursPitchAndExtraAndOddWidths) {
+    std::vector<u16> src(10 * 7);
+    for (size_t i = 0; i < src.size(); i++) src[i] = static_cast<u16>(i);
+    std::vector<u16> dst(13 * 3, 0xFFFF);
+    bitmap_scale(1, 2, 6, 3, 11, 3, 10, 2, src.data(), dst.data());
+    for (int j = 0; j < 3; j++) {
+        for (int i = 0; i < 11; i++) EXPECT_EQ(dst[j * 13 + i], (2 + j) * 10 + 1 + ((i * ((6 << 16) / 11)) >> 16));
+        EXPECT_EQ(dst[j * 13 + 11], 0xFFFF);
+    }
+}
+
+TEST_F(Video, WindowedModeDrawsIntoTheSurfaceAndTogglesWithoutLeaking) {
+    u16 *owned = video_getscreen();
+    video_togglefullscreen();
+    EXPECT_EQ(config.windowed, 1);
+    EXPECT_EQ(video_getscreen(), headless_surface());
+    video_togglefullscreen();
+    EXPECT_NE(video_getscreen(), headless_surface());
+    EXPECT_NE(video_getscreen(), nullptr);
+    video_reinit();  // staying scaled keeps the buffer
+    u16 *kept = video_getscreen();
+    video_reinit();
+    EXPECT_EQ(video_getscreen(), kept);
+    (void)owned;
+}
+
+TEST_F(Video, PixelQueriesOutsideThePictureReadTheBackdrop) {
+    video_getscreen()[100 * 320 + 32 + 10] = 0x4242;
+    EXPECT_EQ(video_getpixel(10, 100), 0x4242);
+    for (auto [x, y] : {std::pair{255, 255}, {0, 240}, {256, 0}, {-1, 5}, {5, -1}})
+        EXPECT_EQ(video_getpixel(x, y), palette16[0]) << x << "," << y;
+}
+
+TEST_F(Video, TitleOverlayIsCutAfterThirtyThreeCharacters) {
+    config.showinfo = 1;
+    nes->rom = &image;
+    struct {
+        const char *name, *shown;
+    } cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345.."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::strcpy(image.name, c.name);
+        clearwork();
+        video_endframe();
+        EXPECT_TRUE(region_matches(textrow(42, c.shown), 0, 244));
+    }
+    // With the menu up there is no title.
+    gui_active = 1;
+    clearwork();
+    video_endframe();
+    EXPECT_TRUE(region_matches(std::vector<u16>(320 * 240, 0), 0, 244));
+}
+
+TEST_F(Video, FrameRateCountsEveryFrameOverOneSecond) {
+    config.showinfo = 1;
+    headless_ticks = 5000000;
+    video_endframe();  // starts a new second
+    for (int i = 0; i < 59; i++) video_endframe();
+    headless_ticks += 1000;
+    clearwork();
+    video_endframe();  // the 60th frame of the second
+    EXPECT_TRUE(region_matches(textrow(244, "60 fps"), 236, 320));
+}
+
+TEST_F(Video, DiskIndicatorOnlyForDiskImagesAndWriteWins) {
+    image.mapper = 20;
+    nes->rom = &image;
+    config.windowed = 1;
+    video_reinit();
+    clearwork();
+    fdsdrive = 3;
+    video_endframe();
+    EXPECT_EQ(fdsdrive, 0);
+    EXPECT_EQ(work(24, 8), palette16[195]);
+    EXPECT_EQ(work(30, 14), palette16[200]);
+    EXPECT_EQ(work(24 + 23, 8 + 22), 0);  // the cut corner stays transparent
+    EXPECT_EQ(work(24 + 20, 8 + 22), palette16[195]);
+    fdsdrive = 1;
+    video_endframe();
+    EXPECT_EQ(work(30, 14), palette16[202]);
+    // Nothing after a frame without activity, and nothing for cartridges.
+    clearwork();
+    video_endframe();
+    EXPECT_EQ(work(30, 14), 0);
+    image.mapper = 4;
+    fdsdrive = 2;
+    video_endframe();
+    EXPECT_EQ(work(30, 14), 0);
+    EXPECT_EQ(fdsdrive, 2);
+}
+
+TEST_F(Video, PacingWaitsSixteenTicksWhenLimitedOrInTheMenu) {
+    struct {
+        int limitfps, menu;
+        bool paced;
+    } cases[] = {{1, 0, true}, {0, 1, true}, {0, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limitfps * 10 + c.menu);
+        config.limitfps = c.limitfps;
+        gui_active = c.menu;
+        headless_ticks = 100000;
+        video_endframe();
+        u32 released = headless_ticks;
+        video_endframe();
+        EXPECT_EQ(headless_ticks, c.paced ? released + 16 : released);
+    }
+}
+}  // namespace
