@@ -683,6 +683,8 @@ void dead6502_init() {
         cycletable[i] = basecycletable[i];
     irqcycles = 7;
     nmicycles = 7;
+    // A new machine must not inherit cycles charged by the previous one.
+    burn = 0;
 }
 
 void dead6502_setdata(dead6502data_t *context) { data = context; }

@@ -6,18 +6,24 @@
 
 namespace {
 
-// Offset of one page of an area: the bank folds through the mask, and an area whose size is not a
-// power of two (48 KB PRG, 24 KB or 44 KB RAM) wraps modulo its size, so no page can reach past its
-// end. Returns false when the area is missing or smaller than one page.
+// Offset of one page of an area. The bank folds through the mask; an area whose size is not a power
+// of two (48 KB PRG, 24 KB or 44 KB RAM) has a mask reaching past its end, so offsets beyond the end
+// fold back by the gap, keeping the top of the mask space on the top of the area: the "last bank"
+// that boards name as -1 stays the last bank. A page that would still run past the end (an area
+// smaller than the bank) wraps modulo the size. Returns false when the area is smaller than a page.
 bool page_offset(u32 bankoffset, u32 mask, u32 step, u32 size, u32 pagesize, u32 *out) {
     if (size < pagesize)
         return false;
-    u32 off = (bankoffset & mask) + step;
+    u64 off = bankoffset & mask;
+    const u64 span = static_cast<u64>(mask) + 1;
+    if (off >= size && span > size)
+        off -= span - size;
+    off += step;
     if (off >= size)
         off %= size;
     if (off > size - pagesize)
         off = (size / pagesize - 1) * pagesize;
-    *out = off;
+    *out = static_cast<u32>(off);
     return true;
 }
 
