@@ -1,12 +1,14 @@
 // Disassembler lines and lengths for each addressing mode and the special cases.
+#include "cpu/dead6502_disasm.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cpu/dead6502.hpp"
-#include "cpu/dead6502_disasm.hpp"
 
 namespace {
 
@@ -41,6 +43,8 @@ const disasmcase_t disasmcases[] = {
     {0xFFFE, {0xA9, 0x01}, "LDA #$01", 0x0000},
 };
 
+void PrintTo(const disasmcase_t &c, std::ostream *os) { *os << c.text; }
+
 class disasm : public ::testing::TestWithParam<disasmcase_t> {};
 
 TEST_P(disasm, line_and_length) {
@@ -53,8 +57,7 @@ TEST_P(disasm, line_and_length) {
         ctx.opreadpages[page] = ctx.readpages[page];
     }
     dead6502_setdata(&ctx);
-    for (size_t i = 0; i < c.bytes.size(); i++)
-        mem[(c.address + i) & 0xFFFF] = c.bytes[i];
+    for (size_t i = 0; i < c.bytes.size(); i++) mem[(c.address + i) & 0xFFFF] = c.bytes[i];
     char text[32];
     EXPECT_EQ(dead6502_disassembleopcode(text, c.address), c.next);
     EXPECT_STREQ(text, c.text);

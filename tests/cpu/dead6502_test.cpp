@@ -1,13 +1,14 @@
 // The 6502 core on a flat bus: tiny programs for the rules that are easy to get wrong.
+#include "cpu/dead6502.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
-
-#include "cpu/dead6502.hpp"
 
 namespace {
 
@@ -51,54 +52,180 @@ struct cpucase_t {
     std::vector<u8> code;
     std::function<void(bus_t &)> setup;  // registers and memory before the first step
     int steps;
-    int cycles;                           // total of the steps
+    int cycles;  // total of the steps
     std::function<void(bus_t &)> check;
 };
 
 const cpucase_t cpucases[] = {
-    {"jmp_indirect_page_wrap", 0x9000, {0x6C, 0xFF, 0x30},
-     [](bus_t &b) { poke(b, 0x30FF, {0x34}); poke(b, 0x3000, {0x12}); poke(b, 0x3100, {0x99}); }, 1, 5,
+    {"jmp_indirect_page_wrap",
+     0x9000,
+     {0x6C, 0xFF, 0x30},
+     [](bus_t &b) {
+         poke(b, 0x30FF, {0x34});
+         poke(b, 0x3000, {0x12});
+         poke(b, 0x3100, {0x99});
+     },
+     1,
+     5,
      [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x1234); }},
-    {"jmp_indirect_in_ram_mirror", 0x9000, {0x6C, 0xFF, 0x10},
-     [](bus_t &b) { poke(b, 0x00FF, {0x78}); poke(b, 0x0000, {0x56}); poke(b, 0x0100, {0x99}); }, 1, 5,
+    {"jmp_indirect_in_ram_mirror",
+     0x9000,
+     {0x6C, 0xFF, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x00FF, {0x78});
+         poke(b, 0x0000, {0x56});
+         poke(b, 0x0100, {0x99});
+     },
+     1,
+     5,
      [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x5678); }},
-    {"lda_abx_page_cross_costs_one", 0x9000, {0xBD, 0xFF, 0x32}, [](bus_t &b) { b.ctx.x = 1; poke(b, 0x3300, {0x80}); },
-     1, 5, [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x80); EXPECT_EQ(b.ctx.p & 0x82, 0x80); }},
-    {"lda_abx_same_page", 0x9000, {0xBD, 0x00, 0x32}, [](bus_t &b) { b.ctx.x = 1; poke(b, 0x3201, {0x00}); }, 1, 4,
+    {"lda_abx_page_cross_costs_one",
+     0x9000,
+     {0xBD, 0xFF, 0x32},
+     [](bus_t &b) {
+         b.ctx.x = 1;
+         poke(b, 0x3300, {0x80});
+     },
+     1,
+     5,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x80);
+         EXPECT_EQ(b.ctx.p & 0x82, 0x80);
+     }},
+    {"lda_abx_same_page",
+     0x9000,
+     {0xBD, 0x00, 0x32},
+     [](bus_t &b) {
+         b.ctx.x = 1;
+         poke(b, 0x3201, {0x00});
+     },
+     1,
+     4,
      [](bus_t &b) { EXPECT_EQ(b.ctx.p & 0x82, 0x02); }},
     {"lda_aby_page_cross", 0x9000, {0xB9, 0xF0, 0x32}, [](bus_t &b) { b.ctx.y = 0x20; }, 1, 5, nullptr},
-    {"sta_abx_cross_no_penalty", 0x9000, {0x9D, 0xFF, 0x32}, [](bus_t &b) { b.ctx.x = 1; b.ctx.a = 7; }, 1, 5,
+    {"sta_abx_cross_no_penalty",
+     0x9000,
+     {0x9D, 0xFF, 0x32},
+     [](bus_t &b) {
+         b.ctx.x = 1;
+         b.ctx.a = 7;
+     },
+     1,
+     5,
      [](bus_t &b) { EXPECT_EQ(peek(b, 0x3300), 7); }},
     {"sta_abx_no_cross_same_cost", 0x9000, {0x9D, 0x00, 0x32}, [](bus_t &b) { b.ctx.x = 1; }, 1, 5, nullptr},
-    {"inc_abx_cross_no_penalty", 0x9000, {0xFE, 0xFF, 0x32}, [](bus_t &b) { b.ctx.x = 1; }, 1, 7,
+    {"inc_abx_cross_no_penalty",
+     0x9000,
+     {0xFE, 0xFF, 0x32},
+     [](bus_t &b) { b.ctx.x = 1; },
+     1,
+     7,
      [](bus_t &b) { EXPECT_EQ(peek(b, 0x3300), 1); }},
     {"bne_taken_across_page", 0x80FD, {0xD0, 0x01}, nullptr, 1, 4, [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x8100); }},
     {"bne_taken_same_page", 0x8000, {0xD0, 0x10}, nullptr, 1, 3, [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x8012); }},
-    {"bne_taken_backwards_across_page", 0x8100, {0xD0, 0xF0}, nullptr, 1, 4,
+    {"bne_taken_backwards_across_page",
+     0x8100,
+     {0xD0, 0xF0},
+     nullptr,
+     1,
+     4,
      [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x80F2); }},
     {"beq_not_taken", 0x8000, {0xF0, 0x10}, nullptr, 1, 2, [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x8002); }},
-    {"lda_iny_pointer_wraps_in_zero_page", 0x9000, {0xB1, 0xFF},
-     [](bus_t &b) { poke(b, 0x00FF, {0x00}); poke(b, 0x0000, {0x30}); poke(b, 0x0100, {0x40});
-                    poke(b, 0x3000, {0x5A}); poke(b, 0x4000, {0xEE}); }, 1, 5,
+    {"lda_iny_pointer_wraps_in_zero_page",
+     0x9000,
+     {0xB1, 0xFF},
+     [](bus_t &b) {
+         poke(b, 0x00FF, {0x00});
+         poke(b, 0x0000, {0x30});
+         poke(b, 0x0100, {0x40});
+         poke(b, 0x3000, {0x5A});
+         poke(b, 0x4000, {0xEE});
+     },
+     1,
+     5,
      [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x5A); }},
-    {"lda_iny_page_cross", 0x9000, {0xB1, 0x10},
-     [](bus_t &b) { poke(b, 0x0010, {0xF0, 0x30}); b.ctx.y = 0x20; poke(b, 0x3110, {0x44}); }, 1, 6,
+    {"lda_iny_page_cross",
+     0x9000,
+     {0xB1, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x0010, {0xF0, 0x30});
+         b.ctx.y = 0x20;
+         poke(b, 0x3110, {0x44});
+     },
+     1,
+     6,
      [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x44); }},
-    {"sta_iny_cross_no_penalty", 0x9000, {0x91, 0x10}, [](bus_t &b) { poke(b, 0x0010, {0xF0, 0x30}); b.ctx.y = 0x20; },
-     1, 6, nullptr},
-    {"lda_inx_pointer_wraps", 0x9000, {0xA1, 0xFE},
-     [](bus_t &b) { b.ctx.x = 1; poke(b, 0x00FF, {0x00}); poke(b, 0x0000, {0x31}); poke(b, 0x3100, {0x77}); }, 1, 6,
+    {"sta_iny_cross_no_penalty",
+     0x9000,
+     {0x91, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x0010, {0xF0, 0x30});
+         b.ctx.y = 0x20;
+     },
+     1,
+     6,
+     nullptr},
+    {"lda_inx_pointer_wraps",
+     0x9000,
+     {0xA1, 0xFE},
+     [](bus_t &b) {
+         b.ctx.x = 1;
+         poke(b, 0x00FF, {0x00});
+         poke(b, 0x0000, {0x31});
+         poke(b, 0x3100, {0x77});
+     },
+     1,
+     6,
      [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x77); }},
-    {"lda_zpx_wraps", 0x9000, {0xB5, 0xF0}, [](bus_t &b) { b.ctx.x = 0x20; poke(b, 0x0010, {0x66}); }, 1, 4,
+    {"lda_zpx_wraps",
+     0x9000,
+     {0xB5, 0xF0},
+     [](bus_t &b) {
+         b.ctx.x = 0x20;
+         poke(b, 0x0010, {0x66});
+     },
+     1,
+     4,
      [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x66); }},
-    {"adc_ignores_decimal", 0x9000, {0xF8, 0x69, 0x01}, [](bus_t &b) { b.ctx.a = 0x09; }, 2, 4,
-     [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x0A); EXPECT_TRUE(b.ctx.p & 0x08); }},
-    {"adc_overflow_and_carry", 0x9000, {0x69, 0x80}, [](bus_t &b) { b.ctx.a = 0x80; }, 1, 2,
-     [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x00); EXPECT_EQ(b.ctx.p & 0xC3, 0x43); }},
-    {"sbc_borrow", 0x9000, {0x38, 0xE9, 0x01}, [](bus_t &b) { b.ctx.a = 0x00; }, 2, 4,
-     [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0xFF); EXPECT_EQ(b.ctx.p & 0xC3, 0x80); }},
-    {"brk_pushes_pc_plus_two_with_b", 0xC000, {0x00, 0xEA},
-     [](bus_t &b) { b.ctx.p = 0x20; poke(b, 0xFFFE, {0x00, 0xE0}); }, 1, 7,
+    {"adc_ignores_decimal",
+     0x9000,
+     {0xF8, 0x69, 0x01},
+     [](bus_t &b) { b.ctx.a = 0x09; },
+     2,
+     4,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x0A);
+         EXPECT_TRUE(b.ctx.p & 0x08);
+     }},
+    {"adc_overflow_and_carry",
+     0x9000,
+     {0x69, 0x80},
+     [](bus_t &b) { b.ctx.a = 0x80; },
+     1,
+     2,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x00);
+         EXPECT_EQ(b.ctx.p & 0xC3, 0x43);
+     }},
+    {"sbc_borrow",
+     0x9000,
+     {0x38, 0xE9, 0x01},
+     [](bus_t &b) { b.ctx.a = 0x00; },
+     2,
+     4,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0xFF);
+         EXPECT_EQ(b.ctx.p & 0xC3, 0x80);
+     }},
+    {"brk_pushes_pc_plus_two_with_b",
+     0xC000,
+     {0x00, 0xEA},
+     [](bus_t &b) {
+         b.ctx.p = 0x20;
+         poke(b, 0xFFFE, {0x00, 0xE0});
+     },
+     1,
+     7,
      [](bus_t &b) {
          EXPECT_EQ(b.ctx.pc, 0xE000);
          EXPECT_EQ(b.ctx.s, 0xFC);
@@ -107,32 +234,103 @@ const cpucase_t cpucases[] = {
          EXPECT_EQ(peek(b, 0x1FD), 0x30);
          EXPECT_EQ(b.ctx.p, 0x34);  // B stays set, I set
      }},
-    {"php_sets_b_plp_takes_it", 0x9000, {0x08, 0x28}, [](bus_t &b) { b.ctx.p = 0x20; }, 2, 7,
-     [](bus_t &b) { EXPECT_EQ(peek(b, 0x1FF), 0x30); EXPECT_EQ(b.ctx.p, 0x30); EXPECT_EQ(b.ctx.s, 0xFF); }},
-    {"plp_forces_bit5", 0x9000, {0x28}, [](bus_t &b) { b.ctx.s = 0xFE; poke(b, 0x1FF, {0xC3}); }, 1, 4,
+    {"php_sets_b_plp_takes_it",
+     0x9000,
+     {0x08, 0x28},
+     [](bus_t &b) { b.ctx.p = 0x20; },
+     2,
+     7,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x1FF), 0x30);
+         EXPECT_EQ(b.ctx.p, 0x30);
+         EXPECT_EQ(b.ctx.s, 0xFF);
+     }},
+    {"plp_forces_bit5",
+     0x9000,
+     {0x28},
+     [](bus_t &b) {
+         b.ctx.s = 0xFE;
+         poke(b, 0x1FF, {0xC3});
+     },
+     1,
+     4,
      [](bus_t &b) { EXPECT_EQ(b.ctx.p, 0xE3); }},
-    {"rti_pulls_p_then_pc", 0x9000, {0x40},
-     [](bus_t &b) { b.ctx.s = 0xFC; poke(b, 0x1FD, {0x01, 0x34, 0x12}); }, 1, 6,
-     [](bus_t &b) { EXPECT_EQ(b.ctx.p, 0x21); EXPECT_EQ(b.ctx.pc, 0x1234); EXPECT_EQ(b.ctx.s, 0xFF); }},
-    {"jsr_pushes_last_byte_rts_adds_one", 0x9000, {0x20, 0x00, 0xA0},
-     [](bus_t &b) { poke(b, 0xA000, {0x60}); }, 2, 12,
-     [](bus_t &b) { EXPECT_EQ(peek(b, 0x1FF), 0x90); EXPECT_EQ(peek(b, 0x1FE), 0x02); EXPECT_EQ(b.ctx.pc, 0x9003); }},
-    {"bit_sets_n_v_z", 0x9000, {0x24, 0x10}, [](bus_t &b) { b.ctx.a = 0x01; poke(b, 0x10, {0xC0}); }, 1, 3,
+    {"rti_pulls_p_then_pc",
+     0x9000,
+     {0x40},
+     [](bus_t &b) {
+         b.ctx.s = 0xFC;
+         poke(b, 0x1FD, {0x01, 0x34, 0x12});
+     },
+     1,
+     6,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.p, 0x21);
+         EXPECT_EQ(b.ctx.pc, 0x1234);
+         EXPECT_EQ(b.ctx.s, 0xFF);
+     }},
+    {"jsr_pushes_last_byte_rts_adds_one",
+     0x9000,
+     {0x20, 0x00, 0xA0},
+     [](bus_t &b) { poke(b, 0xA000, {0x60}); },
+     2,
+     12,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x1FF), 0x90);
+         EXPECT_EQ(peek(b, 0x1FE), 0x02);
+         EXPECT_EQ(b.ctx.pc, 0x9003);
+     }},
+    {"bit_sets_n_v_z",
+     0x9000,
+     {0x24, 0x10},
+     [](bus_t &b) {
+         b.ctx.a = 0x01;
+         poke(b, 0x10, {0xC0});
+     },
+     1,
+     3,
      [](bus_t &b) { EXPECT_EQ(b.ctx.p & 0xC2, 0xC2); }},
-    {"cmp_sets_carry_when_greater_or_equal", 0x9000, {0xC9, 0x10}, [](bus_t &b) { b.ctx.a = 0x10; }, 1, 2,
+    {"cmp_sets_carry_when_greater_or_equal",
+     0x9000,
+     {0xC9, 0x10},
+     [](bus_t &b) { b.ctx.a = 0x10; },
+     1,
+     2,
      [](bus_t &b) { EXPECT_EQ(b.ctx.p & 0x83, 0x03); }},
-    {"ror_accumulator_through_carry", 0x9000, {0x38, 0x6A}, [](bus_t &b) { b.ctx.a = 0x01; }, 2, 4,
-     [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x80); EXPECT_EQ(b.ctx.p & 0x83, 0x81); }},
-    {"empty_page_executes_brk", 0x9000, {0x4C, 0x00, 0x50},
+    {"ror_accumulator_through_carry",
+     0x9000,
+     {0x38, 0x6A},
+     [](bus_t &b) { b.ctx.a = 0x01; },
+     2,
+     4,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x80);
+         EXPECT_EQ(b.ctx.p & 0x83, 0x81);
+     }},
+    {"empty_page_executes_brk",
+     0x9000,
+     {0x4C, 0x00, 0x50},
      [](bus_t &b) {
          b.ctx.opreadpages[5] = nullptr;
          b.ctx.readpages[5] = nullptr;
          poke(b, 0xFFFE, {0x00, 0xE0});
      },
-     2, 10, [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0xE000); }},
-    {"txs_keeps_flags_tsx_sets_them", 0x9000, {0xA2, 0x00, 0x9A, 0xBA}, [](bus_t &b) { b.ctx.p = 0x20; }, 3, 6,
-     [](bus_t &b) { EXPECT_EQ(b.ctx.s, 0x00); EXPECT_EQ(b.ctx.p & 0x82, 0x02); }},
+     2,
+     10,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0xE000); }},
+    {"txs_keeps_flags_tsx_sets_them",
+     0x9000,
+     {0xA2, 0x00, 0x9A, 0xBA},
+     [](bus_t &b) { b.ctx.p = 0x20; },
+     3,
+     6,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.s, 0x00);
+         EXPECT_EQ(b.ctx.p & 0x82, 0x02);
+     }},
 };
+
+void PrintTo(const cpucase_t &c, std::ostream *os) { *os << c.name; }
 
 class cpu_program : public ::testing::TestWithParam<cpucase_t> {};
 
@@ -140,13 +338,11 @@ TEST_P(cpu_program, runs) {
     const cpucase_t &c = GetParam();
     bus_t b;
     bus_init(b);
-    for (size_t i = 0; i < c.code.size(); i++)
-        poke(b, c.org + i, {c.code[i]});
+    for (size_t i = 0; i < c.code.size(); i++) poke(b, c.org + i, {c.code[i]});
     b.ctx.pc = c.org;
     b.ctx.s = 0xFF;
     b.ctx.p = 0x24 & ~0x04;
-    if (c.setup)
-        c.setup(b);
+    if (c.setup) c.setup(b);
     int total = 0;
     for (int i = 0; i < c.steps; i++) {
         const u32 n = dead6502_step();
@@ -154,8 +350,7 @@ TEST_P(cpu_program, runs) {
         total += static_cast<int>(n);
     }
     EXPECT_EQ(total, c.cycles);
-    if (c.check)
-        c.check(b);
+    if (c.check) c.check(b);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, cpu_program, ::testing::ValuesIn(cpucases),
@@ -335,15 +530,13 @@ TEST(cpu_table, matches_documented_opcodes) {
         size_t pos = 0;
         while (pos < entries.size()) {
             size_t end = entries.find(',', pos);
-            if (end == std::string::npos)
-                end = entries.size();
+            if (end == std::string::npos) end = entries.size();
             char mode[4] = {};
             unsigned op = 0, cycles = 0;
             ASSERT_EQ(std::sscanf(entries.substr(pos, end - pos).c_str(), " %3s %x %u", mode, &op, &cycles), 3);
             u8 modenum = 0;
             for (auto &[name, num] : modes)
-                if (std::strcmp(name, mode) == 0)
-                    modenum = num;
+                if (std::strcmp(name, mode) == 0) modenum = num;
             const dead6502_opinfo_t &info = dead6502_opinfo(static_cast<u8>(op));
             SCOPED_TRACE(op);
             EXPECT_TRUE(info.implemented);
@@ -358,8 +551,7 @@ TEST(cpu_table, matches_documented_opcodes) {
     }
     EXPECT_EQ(count, 151);
     for (int op = 0; op < 256; op++) {
-        if (seen[op])
-            continue;
+        if (seen[op]) continue;
         const dead6502_opinfo_t &info = dead6502_opinfo(static_cast<u8>(op));
         EXPECT_FALSE(info.implemented) << op;
         EXPECT_STREQ(info.mnemonic, "???");
@@ -373,8 +565,7 @@ TEST(cpu_table, every_undocumented_opcode_stops) {
     bus_init(b);
     ::testing::internal::CaptureStdout();
     for (int op = 0; op < 256; op++) {
-        if (dead6502_opinfo(static_cast<u8>(op)).implemented)
-            continue;
+        if (dead6502_opinfo(static_cast<u8>(op)).implemented) continue;
         poke(b, 0x9000, {static_cast<u8>(op)});
         b.ctx.pc = 0x9000;
         EXPECT_TRUE(dead6502_step() & DEAD6502_BADOPCODE) << op;

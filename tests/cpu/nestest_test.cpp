@@ -26,13 +26,11 @@ struct traceline_t {
 };
 
 bool parse(const std::string &line, traceline_t *t) {
-    if (line.size() < 20 || std::sscanf(line.c_str(), "%4X", &t->pc) != 1)
-        return false;
+    if (line.size() < 20 || std::sscanf(line.c_str(), "%4X", &t->pc) != 1) return false;
     t->undocumented = line[15] == '*';
     const size_t regs = line.find("A:");
     const size_t cyc = line.find("CYC:");
-    if (regs == std::string::npos || cyc == std::string::npos)
-        return false;
+    if (regs == std::string::npos || cyc == std::string::npos) return false;
     return std::sscanf(line.c_str() + regs, "A:%2X X:%2X Y:%2X P:%2X SP:%2X", &t->a, &t->x, &t->y, &t->p, &t->sp) ==
                5 &&
            std::sscanf(line.c_str() + cyc, "CYC:%ld", &t->cyc) == 1;
@@ -77,9 +75,10 @@ TEST(nestest, matches_reference_trace_until_first_undocumented_opcode) {
         char got[96];
         std::snprintf(got, sizeof(got), "%04X A:%02X X:%02X Y:%02X P:%02X SP:%02X CYC:%ld", cpu->pc, cpu->a, cpu->x,
                       cpu->y, cpu->p, cpu->s, cycles);
-        const bool same = cpu->pc == t.pc && cpu->a == t.a && cpu->x == t.x && cpu->y == t.y && ((cpu->p ^ t.p) & ~0x10u) == 0 &&
-                          cpu->s == t.sp && cycles == t.cyc;
-        ASSERT_TRUE(same) << "first difference at line " << number << "\n  expected: " << line << "\n  got:      " << got;
+        const bool same = cpu->pc == t.pc && cpu->a == t.a && cpu->x == t.x && cpu->y == t.y &&
+                          ((cpu->p ^ t.p) & ~0x10u) == 0 && cpu->s == t.sp && cycles == t.cyc;
+        ASSERT_TRUE(same) << "first difference at line " << number << "\n  expected: " << line
+                          << "\n  got:      " << got;
         if (t.undocumented) {
             ::testing::internal::CaptureStdout();
             const u32 n = dead6502_step();

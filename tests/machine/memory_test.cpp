@@ -1,4 +1,6 @@
 // Page tables: bank arithmetic, unmapping, PPU-side mappings and the wrap of odd-sized areas.
+#include "machine/memory.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,7 +8,6 @@
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
-#include "machine/memory.hpp"
 #include "machine/nes.hpp"
 
 namespace {
@@ -21,8 +22,7 @@ struct image_t {
 
     void fill(std::vector<u8> &area, u32 size) {
         area.resize(size);
-        for (u32 i = 0; i < size; i++)
-            area[i] = static_cast<u8>(i >> 10);  // each byte names its 1 KB bank
+        for (u32 i = 0; i < size; i++) area[i] = static_cast<u8>(i >> 10);  // each byte names its 1 KB bank
     }
 
     image_t(u32 prgsize, u32 chrsize, u32 vramsize, u32 sramsize) {
@@ -91,8 +91,7 @@ TEST(memory, baseline_map_after_reset) {
         EXPECT_EQ(nes->cpu.readpages[page], nullptr);
         EXPECT_EQ(dead6502_read(page << 12), 0);
     }
-    for (int page = 8; page < 16; page++)
-        EXPECT_EQ(nes->cpu.readfuncs[page], nes_read_rom);
+    for (int page = 8; page < 16; page++) EXPECT_EQ(nes->cpu.readfuncs[page], nes_read_rom);
 }
 
 u8 opfetch_handler(u32) { return 0xEA; }
@@ -231,8 +230,7 @@ TEST(memory, odd_sized_areas_never_map_past_their_end) {
             }
         }
         // Reading the last byte of every mapped page goes through the real access path.
-        for (u32 a = 0x6FFF; a <= 0xFFFF; a += 0x1000)
-            dead6502_read(a);
+        for (u32 a = 0x6FFF; a <= 0xFFFF; a += 0x1000) dead6502_read(a);
     }
 }
 

@@ -1,4 +1,6 @@
 // The machine record: init, load, reset, the I/O page (sound registers, DMA, controller ports).
+#include "machine/nes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,7 +21,6 @@
 #include "input/powerpad.hpp"
 #include "input/zapper.hpp"
 #include "machine/memory.hpp"
-#include "machine/nes.hpp"
 #include "shell/config.hpp"
 
 namespace {
@@ -93,8 +94,7 @@ const input_device_t fakedevs[3] = {
 };
 
 void attach_fakes() {
-    for (auto &f : fake)
-        f = fakedev_t{};
+    for (auto &f : fake) f = fakedev_t{};
     order.clear();
     nes->inputdev[0] = &fakedevs[0];
     nes->inputdev[1] = &fakedevs[1];
@@ -189,10 +189,8 @@ TEST_F(machine, frame_updates_the_port_devices) {
 }
 
 TEST_F(machine, sound_registers_are_recorded) {
-    for (u32 a = 0x4000; a <= 0x4017; a++)
-        nes_write_4000(a, static_cast<u8>(a));
-    for (u32 a = 0x4000; a <= 0x4013; a++)
-        EXPECT_EQ(nes->apuregs[a & 0x1F], static_cast<u8>(a));
+    for (u32 a = 0x4000; a <= 0x4017; a++) nes_write_4000(a, static_cast<u8>(a));
+    for (u32 a = 0x4000; a <= 0x4013; a++) EXPECT_EQ(nes->apuregs[a & 0x1F], static_cast<u8>(a));
     EXPECT_EQ(nes->apuregs[0x14], 0);  // the DMA register is not a sound register
     EXPECT_EQ(nes->apuregs[0x15], 0x15);
     EXPECT_EQ(nes->apuregs[0x17], 0);
@@ -210,8 +208,7 @@ TEST_F(machine, sprite_dma_reads_through_handlers_and_burns_512_cycles) {
     nes->spraddr = 0x80;
     nes_write_4000(0x4014, 0x57);
     EXPECT_EQ(dmareads, 256);
-    for (int i = 0; i < 256; i++)
-        ASSERT_EQ(nes->sprmem[i], static_cast<u8>((0x5700 + i) ^ 0x5A));
+    for (int i = 0; i < 256; i++) ASSERT_EQ(nes->sprmem[i], static_cast<u8>((0x5700 + i) ^ 0x5A));
     EXPECT_EQ(dead6502_step(), 514u);  // the next NOP carries the burn
     // A DMA from work RAM sees its mirror.
     nes->ram[0x10] = 0x99;
@@ -225,8 +222,8 @@ TEST_F(machine, port_device_types) {
         const input_device_t *port1, *port2;
     };
     const typecase_t cases[] = {
-        {0, &dev_none, &dev_none},         {1, &dev_joypad0, &dev_joypad1},     {2, &dev_zapper, &dev_zapper},
-        {3, &dev_powerpad, &dev_powerpad}, {4, &dev_none, &dev_none},           {5, &dev_joypad02, &dev_joypad13},
+        {0, &dev_none, &dev_none},         {1, &dev_joypad0, &dev_joypad1}, {2, &dev_zapper, &dev_zapper},
+        {3, &dev_powerpad, &dev_powerpad}, {4, &dev_none, &dev_none},       {5, &dev_joypad02, &dev_joypad13},
         {6, &dev_none, &dev_none},         {-1, &dev_none, &dev_none},
     };
     for (const typecase_t &c : cases) {
@@ -245,8 +242,7 @@ TEST_F(machine, port_device_types) {
     ::testing::internal::CaptureStdout();
     nes_setinput(1, 2);
     nes_setexp(4);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "device 1 set to type 2\nexpansion device set to type 4\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "device 1 set to type 2\nexpansion device set to type 4\n");
 }
 
 TEST(machine_load, board_choice_and_messages) {
