@@ -67,10 +67,11 @@ void nes_init() {
     }
     fix_ports();
     dead6502_init();
+    // Bound before the sound unit exists, so an interrupt it raises always has a CPU to reach.
+    dead6502_setdata(&nes->cpu);
     ppu_event_init();
     nes->apuctx = apu_create(0, 16000, 60, 16, dead6502_irq);
     if (nes->apuctx) nes->apuctx->mixmask = config.soundenabled ? static_cast<u8>(config.soundchannels & 0xFF) : 0;
-    dead6502_setdata(&nes->cpu);
     apu_setcontext(nes->apuctx);
     palette_generate(nes->hue, nes->saturation);
 }
