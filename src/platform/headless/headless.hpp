@@ -1,5 +1,7 @@
 // Headless backend: no display, no audio device; tests and the runner drive keys and events.
 #pragma once
+#include <vector>
+
 #include "types.hpp"
 
 enum { HL_MOTION = 1, HL_BUTTONDOWN, HL_BUTTONUP, HL_QUIT };
@@ -18,3 +20,7 @@ extern int headless_quit_after;
 
 void headless_push_event(const headless_event_t &event);  // dropped when the queue is full
 u32 headless_getticks();
+
+// Every sample queued for output while a producer is registered (16000 Hz mono), oldest first.
+const std::vector<i16> &headless_samples();
+void headless_clear_samples();
