@@ -1,19 +1,742 @@
-// Placeholder until the 6502 core lands.
+// The 6502 core: one instruction or interrupt entry per step, with exact per-instruction cycle counts.
+// All accesses of an instruction happen at once when it runs; only the cycle total is exact.
 #include "cpu/dead6502.hpp"
 
-static dead6502data_t *data;
+#include <array>
+#include <iterator>
 
-void dead6502_init() {}
+#include "shell/log.hpp"
+
+static constexpr u8 FLAG_C = 0x01;
+static constexpr u8 FLAG_Z = 0x02;
+static constexpr u8 FLAG_I = 0x04;
+static constexpr u8 FLAG_D = 0x08;
+static constexpr u8 FLAG_B = 0x10;
+static constexpr u8 FLAG_U = 0x20;
+static constexpr u8 FLAG_V = 0x40;
+static constexpr u8 FLAG_N = 0x80;
+
+static dead6502data_t *data;
+static int burn;        // charged at the start of the next step (sprite DMA, DMC fetches)
+static int cyclesexec;  // cycles of the step in progress
+static u16 addr;        // last effective address
+static u8 value;        // last operand of a read-modify-write
+static u16 addrtmp;     // last branch target
+static u8 nztable[256];
+static u8 cycletable[256];
+static u8 irqcycles = 7;
+static u8 nmicycles = 7;
+
+// ---- Access paths --------------------------------------------------------------------------------
+// Below $2000 the page is work RAM and needs no pointer test; the 2 KB mirror comes from the mask.
+
+static inline u8 rd(u32 a) {
+    const u32 page = a >> 12;
+    if (a < 0x2000) return data->readpages[page][a & 0x7FF];
+    if (const u8 *p = data->readpages[page]) return p[a & 0xFFF];
+    if (const readfunc_t f = data->readfuncs[page]) return f(a);
+    return 0;
+}
+
+// Executing from an empty page reads 0, which runs BRK.
+static inline u8 oprd(u32 a) {
+    const u32 page = a >> 12;
+    if (a < 0x2000) return data->opreadpages[page][a & 0x7FF];
+    if (const u8 *p = data->opreadpages[page]) return p[a & 0xFFF];
+    if (const readfunc_t f = data->opreadfuncs[page]) return f(a);
+    return 0;
+}
+
+static inline void wr(u32 a, u8 v) {
+    const u32 page = a >> 12;
+    if (a < 0x2000) {
+        data->writepages[page][a & 0x7FF] = v;
+        return;
+    }
+    if (u8 *p = data->writepages[page]) {
+        p[a & 0xFFF] = v;
+        return;
+    }
+    if (const writefunc_t f = data->writefuncs[page]) f(a, v);
+}
+
+// Zero page and the fast stack operations go straight to the work RAM behind page 0.
+static inline u8 zprd(u32 a) { return data->readpages[0][a]; }
+static inline void zpwr(u32 a, u8 v) { data->writepages[0][a] = v; }
+static inline void push_ram(u8 v) { data->writepages[0][0x100 + data->s--] = v; }
+static inline u8 pull_ram() { return data->readpages[0][0x100 + ++data->s]; }
+
+static inline void push(u8 v) {
+    wr(0x100u + data->s, v);
+    data->s--;
+}
+
+static inline u8 pull() {
+    data->s++;
+    return rd(0x100u + data->s);
+}
+
+static inline u8 fetch8() { return rd(data->pc++); }
+
+static inline u16 fetch16() {
+    const u8 lo = fetch8();
+    const u8 hi = fetch8();
+    return static_cast<u16>(lo | hi << 8);
+}
+
+static inline u16 readword(u32 a) { return static_cast<u16>(rd(a) | rd(a + 1) << 8); }
+
+static inline u16 zpword(u8 pointer) {
+    return static_cast<u16>(zprd(pointer) | zprd(static_cast<u8>(pointer + 1)) << 8);
+}
+
+// ---- Addressing modes ----------------------------------------------------------------------------
+// Reads pay a cycle when the index carries into the high byte; stores and read-modify-writes never do.
+
+static inline u16 indexed(u16 base, u8 index, bool penalty) {
+    if (penalty && (base & 0xFF) + index > 0xFF) cyclesexec++;
+    return static_cast<u16>(base + index);
+}
+
+template <u8 M>
+static inline u16 effective(bool penalty) {
+    if constexpr (M == MODE_ZPG)
+        return fetch8();
+    else if constexpr (M == MODE_ZPX)
+        return static_cast<u8>(fetch8() + data->x);
+    else if constexpr (M == MODE_ZPY)
+        return static_cast<u8>(fetch8() + data->y);
+    else if constexpr (M == MODE_ABS)
+        return fetch16();
+    else if constexpr (M == MODE_ABX)
+        return indexed(fetch16(), data->x, penalty);
+    else if constexpr (M == MODE_ABY)
+        return indexed(fetch16(), data->y, penalty);
+    else if constexpr (M == MODE_INX)
+        return zpword(static_cast<u8>(fetch8() + data->x));
+    else if constexpr (M == MODE_INY)
+        return indexed(zpword(fetch8()), data->y, penalty);
+    else
+        static_assert(M == MODE_ABS, "mode has no effective address");
+}
+
+template <u8 M>
+static constexpr bool zeropage = M == MODE_ZPG || M == MODE_ZPX || M == MODE_ZPY;
+
+template <u8 M>
+static inline u8 load() {
+    if constexpr (M == MODE_IMM) {
+        return fetch8();
+    } else {
+        addr = effective<M>(true);
+        if constexpr (zeropage<M>)
+            return zprd(addr);
+        else
+            return rd(addr);
+    }
+}
+
+template <u8 M>
+static inline void store(u8 v) {
+    addr = effective<M>(false);
+    if constexpr (zeropage<M>)
+        zpwr(addr, v);
+    else
+        wr(addr, v);
+}
+
+template <u8 M, u8 (*F)(u8)>
+static inline void rmw() {
+    if constexpr (M == MODE_ACC) {
+        data->a = F(data->a);
+    } else {
+        addr = effective<M>(false);
+        if constexpr (zeropage<M>) {
+            value = zprd(addr);
+            zpwr(addr, F(value));
+        } else {
+            value = rd(addr);
+            wr(addr, F(value));
+        }
+    }
+}
+
+// Absolute ASL, LSR, ROL and DEC write the value they read back before the result (boards with
+// serial registers see both writes); INC and ROR absolute write once.
+template <u8 (*F)(u8)>
+static inline void rmw_twice() {
+    addr = fetch16();
+    value = rd(addr);
+    wr(addr, value);
+    wr(addr, F(value));
+}
+
+static inline void branch(bool taken) {
+    const i8 offset = static_cast<i8>(fetch8());
+    if (!taken) return;
+    addrtmp = static_cast<u16>(data->pc + offset);
+    cyclesexec += ((addrtmp ^ data->pc) & 0xFF00) ? 2 : 1;
+    data->pc = addrtmp;
+}
+
+// ---- Operations ----------------------------------------------------------------------------------
+
+static inline void setnz(u8 v) { data->p = static_cast<u8>((data->p & 0x7D) | nztable[v]); }
+
+// The console's 6502 has no decimal mode: D is kept but never consulted.
+static inline void adc(u8 m) {
+    const u32 a = data->a;
+    const u32 sum = a + m + (data->p & FLAG_C);
+    u8 p = data->p & static_cast<u8>(~(FLAG_C | FLAG_V));
+    if (sum > 0xFF) p |= FLAG_C;
+    if ((sum ^ a) & (m ^ sum) & 0x80) p |= FLAG_V;
+    data->p = p;
+    data->a = static_cast<u8>(sum);
+    setnz(data->a);
+}
+
+static inline void sbc(u8 m) {
+    const u32 a = data->a;
+    const u32 diff = (a - m - ((data->p & FLAG_C) ? 0 : 1)) & 0xFFFF;
+    u8 p = data->p & static_cast<u8>(~(FLAG_C | FLAG_V));
+    if ((diff & 0xFF00) == 0) p |= FLAG_C;
+    if ((m ^ a) & (diff ^ a) & 0x80) p |= FLAG_V;
+    data->p = p;
+    data->a = static_cast<u8>(diff);
+    setnz(data->a);
+}
+
+static inline void compare(u8 reg, u8 m) {
+    data->p = static_cast<u8>((data->p & ~FLAG_C) | (reg >= m ? FLAG_C : 0));
+    setnz(static_cast<u8>(reg - m));
+}
+
+static inline void and_(u8 m) { setnz(data->a &= m); }
+static inline void ora(u8 m) { setnz(data->a |= m); }
+static inline void eor(u8 m) { setnz(data->a ^= m); }
+static inline void lda(u8 m) { setnz(data->a = m); }
+static inline void ldx(u8 m) { setnz(data->x = m); }
+static inline void ldy(u8 m) { setnz(data->y = m); }
+static inline void cmp(u8 m) { compare(data->a, m); }
+static inline void cpx(u8 m) { compare(data->x, m); }
+static inline void cpy(u8 m) { compare(data->y, m); }
+
+static inline void bit(u8 m) {
+    data->p = static_cast<u8>((data->p & 0x3D) | (m & 0xC0) | ((data->a & m) ? 0 : FLAG_Z));
+}
+
+static inline void setcarry(bool c) { data->p = static_cast<u8>((data->p & ~FLAG_C) | (c ? FLAG_C : 0)); }
+
+static u8 asl(u8 v) {
+    setcarry(v & 0x80);
+    const u8 r = static_cast<u8>(v << 1);
+    setnz(r);
+    return r;
+}
+
+static u8 lsr(u8 v) {
+    setcarry(v & 1);
+    const u8 r = v >> 1;
+    setnz(r);
+    return r;
+}
+
+static u8 rol(u8 v) {
+    const u8 r = static_cast<u8>(v << 1 | (data->p & FLAG_C));
+    setcarry(v & 0x80);
+    setnz(r);
+    return r;
+}
+
+static u8 ror(u8 v) {
+    const u8 r = static_cast<u8>(v >> 1 | (data->p & FLAG_C) << 7);
+    setcarry(v & 1);
+    setnz(r);
+    return r;
+}
+
+static u8 inc(u8 v) {
+    const u8 r = static_cast<u8>(v + 1);
+    setnz(r);
+    return r;
+}
+
+static u8 dec(u8 v) {
+    const u8 r = static_cast<u8>(v - 1);
+    setnz(r);
+    return r;
+}
+
+// Interrupt entry and BRK push through the general path, so a mapped stack page would see them.
+static inline void enter(u16 vector) {
+    push(static_cast<u8>(data->pc >> 8));
+    push(static_cast<u8>(data->pc));
+    push(data->p);
+    data->pc = readword(vector);
+}
+
+// ---- Handlers, one per opcode ----------------------------------------------------------------------
+
+static void op_adc_abs() { adc(load<MODE_ABS>()); }
+static void op_adc_abx() { adc(load<MODE_ABX>()); }
+static void op_adc_aby() { adc(load<MODE_ABY>()); }
+static void op_adc_imm() { adc(load<MODE_IMM>()); }
+static void op_adc_inx() { adc(load<MODE_INX>()); }
+static void op_adc_iny() { adc(load<MODE_INY>()); }
+static void op_adc_zpg() { adc(load<MODE_ZPG>()); }
+static void op_adc_zpx() { adc(load<MODE_ZPX>()); }
+static void op_and_abs() { and_(load<MODE_ABS>()); }
+static void op_and_abx() { and_(load<MODE_ABX>()); }
+static void op_and_aby() { and_(load<MODE_ABY>()); }
+static void op_and_imm() { and_(load<MODE_IMM>()); }
+static void op_and_inx() { and_(load<MODE_INX>()); }
+static void op_and_iny() { and_(load<MODE_INY>()); }
+static void op_and_zpg() { and_(load<MODE_ZPG>()); }
+static void op_and_zpx() { and_(load<MODE_ZPX>()); }
+static void op_asl_abs() { rmw_twice<asl>(); }
+static void op_asl_abx() { rmw<MODE_ABX, asl>(); }
+static void op_asl_acc() { rmw<MODE_ACC, asl>(); }
+static void op_asl_zpg() { rmw<MODE_ZPG, asl>(); }
+static void op_asl_zpx() { rmw<MODE_ZPX, asl>(); }
+static void op_bcc_rel() { branch(!(data->p & FLAG_C)); }
+static void op_bcs_rel() { branch(data->p & FLAG_C); }
+static void op_beq_rel() { branch(data->p & FLAG_Z); }
+static void op_bit_abs() { bit(load<MODE_ABS>()); }
+static void op_bit_zpg() { bit(load<MODE_ZPG>()); }
+static void op_bmi_rel() { branch(data->p & FLAG_N); }
+static void op_bne_rel() { branch(!(data->p & FLAG_Z)); }
+static void op_bpl_rel() { branch(!(data->p & FLAG_N)); }
+static void op_bvc_rel() { branch(!(data->p & FLAG_V)); }
+static void op_bvs_rel() { branch(data->p & FLAG_V); }
+static void op_cmp_abs() { cmp(load<MODE_ABS>()); }
+static void op_cmp_abx() { cmp(load<MODE_ABX>()); }
+static void op_cmp_aby() { cmp(load<MODE_ABY>()); }
+static void op_cmp_imm() { cmp(load<MODE_IMM>()); }
+static void op_cmp_inx() { cmp(load<MODE_INX>()); }
+static void op_cmp_iny() { cmp(load<MODE_INY>()); }
+static void op_cmp_zpg() { cmp(load<MODE_ZPG>()); }
+static void op_cmp_zpx() { cmp(load<MODE_ZPX>()); }
+static void op_cpx_abs() { cpx(load<MODE_ABS>()); }
+static void op_cpx_imm() { cpx(load<MODE_IMM>()); }
+static void op_cpx_zpg() { cpx(load<MODE_ZPG>()); }
+static void op_cpy_abs() { cpy(load<MODE_ABS>()); }
+static void op_cpy_imm() { cpy(load<MODE_IMM>()); }
+static void op_cpy_zpg() { cpy(load<MODE_ZPG>()); }
+static void op_dec_abs() { rmw_twice<dec>(); }
+static void op_dec_abx() { rmw<MODE_ABX, dec>(); }
+static void op_dec_zpg() { rmw<MODE_ZPG, dec>(); }
+static void op_dec_zpx() { rmw<MODE_ZPX, dec>(); }
+static void op_eor_abs() { eor(load<MODE_ABS>()); }
+static void op_eor_abx() { eor(load<MODE_ABX>()); }
+static void op_eor_aby() { eor(load<MODE_ABY>()); }
+static void op_eor_imm() { eor(load<MODE_IMM>()); }
+static void op_eor_inx() { eor(load<MODE_INX>()); }
+static void op_eor_iny() { eor(load<MODE_INY>()); }
+static void op_eor_zpg() { eor(load<MODE_ZPG>()); }
+static void op_eor_zpx() { eor(load<MODE_ZPX>()); }
+static void op_inc_abs() { rmw<MODE_ABS, inc>(); }
+static void op_inc_abx() { rmw<MODE_ABX, inc>(); }
+static void op_inc_zpg() { rmw<MODE_ZPG, inc>(); }
+static void op_inc_zpx() { rmw<MODE_ZPX, inc>(); }
+static void op_lda_abs() { lda(load<MODE_ABS>()); }
+static void op_lda_abx() { lda(load<MODE_ABX>()); }
+static void op_lda_aby() { lda(load<MODE_ABY>()); }
+static void op_lda_imm() { lda(load<MODE_IMM>()); }
+static void op_lda_inx() { lda(load<MODE_INX>()); }
+static void op_lda_iny() { lda(load<MODE_INY>()); }
+static void op_lda_zpg() { lda(load<MODE_ZPG>()); }
+static void op_lda_zpx() { lda(load<MODE_ZPX>()); }
+static void op_ldx_abs() { ldx(load<MODE_ABS>()); }
+static void op_ldx_aby() { ldx(load<MODE_ABY>()); }
+static void op_ldx_imm() { ldx(load<MODE_IMM>()); }
+static void op_ldx_zpg() { ldx(load<MODE_ZPG>()); }
+static void op_ldx_zpy() { ldx(load<MODE_ZPY>()); }
+static void op_ldy_abs() { ldy(load<MODE_ABS>()); }
+static void op_ldy_abx() { ldy(load<MODE_ABX>()); }
+static void op_ldy_imm() { ldy(load<MODE_IMM>()); }
+static void op_ldy_zpg() { ldy(load<MODE_ZPG>()); }
+static void op_ldy_zpx() { ldy(load<MODE_ZPX>()); }
+static void op_lsr_abs() { rmw_twice<lsr>(); }
+static void op_lsr_abx() { rmw<MODE_ABX, lsr>(); }
+static void op_lsr_acc() { rmw<MODE_ACC, lsr>(); }
+static void op_lsr_zpg() { rmw<MODE_ZPG, lsr>(); }
+static void op_lsr_zpx() { rmw<MODE_ZPX, lsr>(); }
+static void op_ora_abs() { ora(load<MODE_ABS>()); }
+static void op_ora_abx() { ora(load<MODE_ABX>()); }
+static void op_ora_aby() { ora(load<MODE_ABY>()); }
+static void op_ora_imm() { ora(load<MODE_IMM>()); }
+static void op_ora_inx() { ora(load<MODE_INX>()); }
+static void op_ora_iny() { ora(load<MODE_INY>()); }
+static void op_ora_zpg() { ora(load<MODE_ZPG>()); }
+static void op_ora_zpx() { ora(load<MODE_ZPX>()); }
+static void op_rol_abs() { rmw_twice<rol>(); }
+static void op_rol_abx() { rmw<MODE_ABX, rol>(); }
+static void op_rol_acc() { rmw<MODE_ACC, rol>(); }
+static void op_rol_zpg() { rmw<MODE_ZPG, rol>(); }
+static void op_rol_zpx() { rmw<MODE_ZPX, rol>(); }
+static void op_ror_abs() { rmw<MODE_ABS, ror>(); }
+static void op_ror_abx() { rmw<MODE_ABX, ror>(); }
+static void op_ror_acc() { rmw<MODE_ACC, ror>(); }
+static void op_ror_zpg() { rmw<MODE_ZPG, ror>(); }
+static void op_ror_zpx() { rmw<MODE_ZPX, ror>(); }
+static void op_sbc_abs() { sbc(load<MODE_ABS>()); }
+static void op_sbc_abx() { sbc(load<MODE_ABX>()); }
+static void op_sbc_aby() { sbc(load<MODE_ABY>()); }
+static void op_sbc_imm() { sbc(load<MODE_IMM>()); }
+static void op_sbc_inx() { sbc(load<MODE_INX>()); }
+static void op_sbc_iny() { sbc(load<MODE_INY>()); }
+static void op_sbc_zpg() { sbc(load<MODE_ZPG>()); }
+static void op_sbc_zpx() { sbc(load<MODE_ZPX>()); }
+static void op_sta_abs() { store<MODE_ABS>(data->a); }
+static void op_sta_abx() { store<MODE_ABX>(data->a); }
+static void op_sta_aby() { store<MODE_ABY>(data->a); }
+static void op_sta_inx() { store<MODE_INX>(data->a); }
+static void op_sta_iny() { store<MODE_INY>(data->a); }
+static void op_sta_zpg() { store<MODE_ZPG>(data->a); }
+static void op_sta_zpx() { store<MODE_ZPX>(data->a); }
+static void op_stx_abs() { store<MODE_ABS>(data->x); }
+static void op_stx_zpg() { store<MODE_ZPG>(data->x); }
+static void op_stx_zpy() { store<MODE_ZPY>(data->x); }
+static void op_sty_abs() { store<MODE_ABS>(data->y); }
+static void op_sty_zpg() { store<MODE_ZPG>(data->y); }
+static void op_sty_zpx() { store<MODE_ZPX>(data->y); }
+static void op_brk_imp() {
+    data->pc++;
+    data->p |= FLAG_B;
+    enter(0xFFFE);
+    data->p |= FLAG_I;
+}
+static void op_jsr_abs() {
+    const u16 target = fetch16();
+    const u16 ret = static_cast<u16>(data->pc - 1);
+    push_ram(static_cast<u8>(ret >> 8));
+    push_ram(static_cast<u8>(ret));
+    data->pc = target;
+}
+static void op_rts_imp() {
+    const u8 lo = pull_ram();
+    const u8 hi = pull_ram();
+    data->pc = static_cast<u16>((lo | hi << 8) + 1);
+}
+static void op_rti_imp() {
+    data->p = pull() | FLAG_U;
+    const u8 lo = pull();
+    const u8 hi = pull();
+    data->pc = static_cast<u16>(lo | hi << 8);
+}
+static void op_jmp_abs() { data->pc = fetch16(); }
+// The pointer's high byte never carries: JMP ($10FF) reads $10FF and $1000.
+static void op_jmp_ind() {
+    const u16 pointer = fetch16();
+    const u8 lo = rd(pointer);
+    const u8 hi = rd((pointer & 0xFF00) | ((pointer + 1) & 0xFF));
+    data->pc = static_cast<u16>(lo | hi << 8);
+}
+static void op_php_imp() { push(data->p | FLAG_B); }
+static void op_plp_imp() { data->p = pull() | FLAG_U; }
+static void op_pha_imp() { push_ram(data->a); }
+static void op_pla_imp() { setnz(data->a = pull_ram()); }
+static void op_clc_imp() { data->p &= static_cast<u8>(~FLAG_C); }
+static void op_cld_imp() { data->p &= static_cast<u8>(~FLAG_D); }
+static void op_cli_imp() { data->p &= static_cast<u8>(~FLAG_I); }
+static void op_clv_imp() { data->p &= static_cast<u8>(~FLAG_V); }
+static void op_sec_imp() { data->p |= FLAG_C; }
+static void op_sed_imp() { data->p |= FLAG_D; }
+static void op_sei_imp() { data->p |= FLAG_I; }
+static void op_tax_imp() { setnz(data->x = data->a); }
+static void op_tay_imp() { setnz(data->y = data->a); }
+static void op_tsx_imp() { setnz(data->x = data->s); }
+static void op_txa_imp() { setnz(data->a = data->x); }
+static void op_txs_imp() { data->s = data->x; }
+static void op_tya_imp() { setnz(data->a = data->y); }
+static void op_inx_imp() { setnz(++data->x); }
+static void op_iny_imp() { setnz(++data->y); }
+static void op_dex_imp() { setnz(--data->x); }
+static void op_dey_imp() { setnz(--data->y); }
+static void op_nop_imp() {}
+
+// ---- Opcode table --------------------------------------------------------------------------------
+
+struct opdef_t {
+    u8 opcode;
+    const char *mnemonic;
+    u8 mode;
+    u8 cycles;
+    void (*handler)();
+};
+
+// The documented opcodes with their base cycles; everything else stops the emulation.
+// clang-format off
+static constexpr opdef_t opdefs[] = {
+    {0x69, "adc", MODE_IMM, 2, op_adc_imm},
+    {0x65, "adc", MODE_ZPG, 3, op_adc_zpg},
+    {0x75, "adc", MODE_ZPX, 4, op_adc_zpx},
+    {0x6D, "adc", MODE_ABS, 4, op_adc_abs},
+    {0x7D, "adc", MODE_ABX, 4, op_adc_abx},
+    {0x79, "adc", MODE_ABY, 4, op_adc_aby},
+    {0x61, "adc", MODE_INX, 6, op_adc_inx},
+    {0x71, "adc", MODE_INY, 5, op_adc_iny},
+    {0x29, "and", MODE_IMM, 2, op_and_imm},
+    {0x25, "and", MODE_ZPG, 3, op_and_zpg},
+    {0x35, "and", MODE_ZPX, 4, op_and_zpx},
+    {0x2D, "and", MODE_ABS, 4, op_and_abs},
+    {0x3D, "and", MODE_ABX, 4, op_and_abx},
+    {0x39, "and", MODE_ABY, 4, op_and_aby},
+    {0x21, "and", MODE_INX, 6, op_and_inx},
+    {0x31, "and", MODE_INY, 5, op_and_iny},
+    {0x0A, "asl", MODE_ACC, 2, op_asl_acc},
+    {0x06, "asl", MODE_ZPG, 5, op_asl_zpg},
+    {0x16, "asl", MODE_ZPX, 6, op_asl_zpx},
+    {0x0E, "asl", MODE_ABS, 6, op_asl_abs},
+    {0x1E, "asl", MODE_ABX, 7, op_asl_abx},
+    {0x90, "bcc", MODE_REL, 2, op_bcc_rel},
+    {0xB0, "bcs", MODE_REL, 2, op_bcs_rel},
+    {0xF0, "beq", MODE_REL, 2, op_beq_rel},
+    {0x30, "bmi", MODE_REL, 2, op_bmi_rel},
+    {0xD0, "bne", MODE_REL, 2, op_bne_rel},
+    {0x10, "bpl", MODE_REL, 2, op_bpl_rel},
+    {0x50, "bvc", MODE_REL, 2, op_bvc_rel},
+    {0x70, "bvs", MODE_REL, 2, op_bvs_rel},
+    {0x24, "bit", MODE_ZPG, 3, op_bit_zpg},
+    {0x2C, "bit", MODE_ABS, 4, op_bit_abs},
+    {0x00, "brk", MODE_IMP, 7, op_brk_imp},
+    {0x18, "clc", MODE_IMP, 2, op_clc_imp},
+    {0xD8, "cld", MODE_IMP, 2, op_cld_imp},
+    {0x58, "cli", MODE_IMP, 2, op_cli_imp},
+    {0xB8, "clv", MODE_IMP, 2, op_clv_imp},
+    {0xC9, "cmp", MODE_IMM, 2, op_cmp_imm},
+    {0xC5, "cmp", MODE_ZPG, 3, op_cmp_zpg},
+    {0xD5, "cmp", MODE_ZPX, 4, op_cmp_zpx},
+    {0xCD, "cmp", MODE_ABS, 4, op_cmp_abs},
+    {0xDD, "cmp", MODE_ABX, 4, op_cmp_abx},
+    {0xD9, "cmp", MODE_ABY, 4, op_cmp_aby},
+    {0xC1, "cmp", MODE_INX, 6, op_cmp_inx},
+    {0xD1, "cmp", MODE_INY, 5, op_cmp_iny},
+    {0xE0, "cpx", MODE_IMM, 2, op_cpx_imm},
+    {0xE4, "cpx", MODE_ZPG, 3, op_cpx_zpg},
+    {0xEC, "cpx", MODE_ABS, 4, op_cpx_abs},
+    {0xC0, "cpy", MODE_IMM, 2, op_cpy_imm},
+    {0xC4, "cpy", MODE_ZPG, 3, op_cpy_zpg},
+    {0xCC, "cpy", MODE_ABS, 4, op_cpy_abs},
+    {0xC6, "dec", MODE_ZPG, 5, op_dec_zpg},
+    {0xD6, "dec", MODE_ZPX, 6, op_dec_zpx},
+    {0xCE, "dec", MODE_ABS, 6, op_dec_abs},
+    {0xDE, "dec", MODE_ABX, 7, op_dec_abx},
+    {0xCA, "dex", MODE_IMP, 2, op_dex_imp},
+    {0x88, "dey", MODE_IMP, 2, op_dey_imp},
+    {0x49, "eor", MODE_IMM, 2, op_eor_imm},
+    {0x45, "eor", MODE_ZPG, 3, op_eor_zpg},
+    {0x55, "eor", MODE_ZPX, 4, op_eor_zpx},
+    {0x4D, "eor", MODE_ABS, 4, op_eor_abs},
+    {0x5D, "eor", MODE_ABX, 4, op_eor_abx},
+    {0x59, "eor", MODE_ABY, 4, op_eor_aby},
+    {0x41, "eor", MODE_INX, 6, op_eor_inx},
+    {0x51, "eor", MODE_INY, 5, op_eor_iny},
+    {0xE6, "inc", MODE_ZPG, 5, op_inc_zpg},
+    {0xF6, "inc", MODE_ZPX, 6, op_inc_zpx},
+    {0xEE, "inc", MODE_ABS, 6, op_inc_abs},
+    {0xFE, "inc", MODE_ABX, 7, op_inc_abx},
+    {0xE8, "inx", MODE_IMP, 2, op_inx_imp},
+    {0xC8, "iny", MODE_IMP, 2, op_iny_imp},
+    {0x4C, "jmp", MODE_ABS, 3, op_jmp_abs},
+    {0x6C, "jmp", MODE_IND, 5, op_jmp_ind},
+    {0x20, "jsr", MODE_ABS, 6, op_jsr_abs},
+    {0xA9, "lda", MODE_IMM, 2, op_lda_imm},
+    {0xA5, "lda", MODE_ZPG, 3, op_lda_zpg},
+    {0xB5, "lda", MODE_ZPX, 4, op_lda_zpx},
+    {0xAD, "lda", MODE_ABS, 4, op_lda_abs},
+    {0xBD, "lda", MODE_ABX, 4, op_lda_abx},
+    {0xB9, "lda", MODE_ABY, 4, op_lda_aby},
+    {0xA1, "lda", MODE_INX, 6, op_lda_inx},
+    {0xB1, "lda", MODE_INY, 5, op_lda_iny},
+    {0xA2, "ldx", MODE_IMM, 2, op_ldx_imm},
+    {0xA6, "ldx", MODE_ZPG, 3, op_ldx_zpg},
+    {0xB6, "ldx", MODE_ZPY, 4, op_ldx_zpy},
+    {0xAE, "ldx", MODE_ABS, 4, op_ldx_abs},
+    {0xBE, "ldx", MODE_ABY, 4, op_ldx_aby},
+    {0xA0, "ldy", MODE_IMM, 2, op_ldy_imm},
+    {0xA4, "ldy", MODE_ZPG, 3, op_ldy_zpg},
+    {0xB4, "ldy", MODE_ZPX, 4, op_ldy_zpx},
+    {0xAC, "ldy", MODE_ABS, 4, op_ldy_abs},
+    {0xBC, "ldy", MODE_ABX, 4, op_ldy_abx},
+    {0x4A, "lsr", MODE_ACC, 2, op_lsr_acc},
+    {0x46, "lsr", MODE_ZPG, 5, op_lsr_zpg},
+    {0x56, "lsr", MODE_ZPX, 6, op_lsr_zpx},
+    {0x4E, "lsr", MODE_ABS, 6, op_lsr_abs},
+    {0x5E, "lsr", MODE_ABX, 7, op_lsr_abx},
+    {0xEA, "nop", MODE_IMP, 2, op_nop_imp},
+    {0x09, "ora", MODE_IMM, 2, op_ora_imm},
+    {0x05, "ora", MODE_ZPG, 3, op_ora_zpg},
+    {0x15, "ora", MODE_ZPX, 4, op_ora_zpx},
+    {0x0D, "ora", MODE_ABS, 4, op_ora_abs},
+    {0x1D, "ora", MODE_ABX, 4, op_ora_abx},
+    {0x19, "ora", MODE_ABY, 4, op_ora_aby},
+    {0x01, "ora", MODE_INX, 6, op_ora_inx},
+    {0x11, "ora", MODE_INY, 5, op_ora_iny},
+    {0x48, "pha", MODE_IMP, 3, op_pha_imp},
+    {0x08, "php", MODE_IMP, 3, op_php_imp},
+    {0x68, "pla", MODE_IMP, 4, op_pla_imp},
+    {0x28, "plp", MODE_IMP, 4, op_plp_imp},
+    {0x2A, "rol", MODE_ACC, 2, op_rol_acc},
+    {0x26, "rol", MODE_ZPG, 5, op_rol_zpg},
+    {0x36, "rol", MODE_ZPX, 6, op_rol_zpx},
+    {0x2E, "rol", MODE_ABS, 6, op_rol_abs},
+    {0x3E, "rol", MODE_ABX, 7, op_rol_abx},
+    {0x6A, "ror", MODE_ACC, 2, op_ror_acc},
+    {0x66, "ror", MODE_ZPG, 5, op_ror_zpg},
+    {0x76, "ror", MODE_ZPX, 6, op_ror_zpx},
+    {0x6E, "ror", MODE_ABS, 6, op_ror_abs},
+    {0x7E, "ror", MODE_ABX, 7, op_ror_abx},
+    {0x40, "rti", MODE_IMP, 6, op_rti_imp},
+    {0x60, "rts", MODE_IMP, 6, op_rts_imp},
+    {0xE9, "sbc", MODE_IMM, 2, op_sbc_imm},
+    {0xE5, "sbc", MODE_ZPG, 3, op_sbc_zpg},
+    {0xF5, "sbc", MODE_ZPX, 4, op_sbc_zpx},
+    {0xED, "sbc", MODE_ABS, 4, op_sbc_abs},
+    {0xFD, "sbc", MODE_ABX, 4, op_sbc_abx},
+    {0xF9, "sbc", MODE_ABY, 4, op_sbc_aby},
+    {0xE1, "sbc", MODE_INX, 6, op_sbc_inx},
+    {0xF1, "sbc", MODE_INY, 5, op_sbc_iny},
+    {0x38, "sec", MODE_IMP, 2, op_sec_imp},
+    {0xF8, "sed", MODE_IMP, 2, op_sed_imp},
+    {0x78, "sei", MODE_IMP, 2, op_sei_imp},
+    {0x85, "sta", MODE_ZPG, 3, op_sta_zpg},
+    {0x95, "sta", MODE_ZPX, 4, op_sta_zpx},
+    {0x8D, "sta", MODE_ABS, 4, op_sta_abs},
+    {0x9D, "sta", MODE_ABX, 5, op_sta_abx},
+    {0x99, "sta", MODE_ABY, 5, op_sta_aby},
+    {0x81, "sta", MODE_INX, 6, op_sta_inx},
+    {0x91, "sta", MODE_INY, 6, op_sta_iny},
+    {0x86, "stx", MODE_ZPG, 3, op_stx_zpg},
+    {0x96, "stx", MODE_ZPY, 4, op_stx_zpy},
+    {0x8E, "stx", MODE_ABS, 4, op_stx_abs},
+    {0x84, "sty", MODE_ZPG, 3, op_sty_zpg},
+    {0x94, "sty", MODE_ZPX, 4, op_sty_zpx},
+    {0x8C, "sty", MODE_ABS, 4, op_sty_abs},
+    {0xAA, "tax", MODE_IMP, 2, op_tax_imp},
+    {0xA8, "tay", MODE_IMP, 2, op_tay_imp},
+    {0xBA, "tsx", MODE_IMP, 2, op_tsx_imp},
+    {0x8A, "txa", MODE_IMP, 2, op_txa_imp},
+    {0x9A, "txs", MODE_IMP, 2, op_txs_imp},
+    {0x98, "tya", MODE_IMP, 2, op_tya_imp},
+};
+// clang-format on
+static_assert(std::size(opdefs) == 151);
+
+using handler_t = void (*)();
+
+static constexpr std::array<handler_t, 256> fulloptable = [] {
+    std::array<handler_t, 256> table{};
+    for (const opdef_t &op : opdefs) table[op.opcode] = op.handler;
+    return table;
+}();
+
+static constexpr std::array<u8, 256> basecycletable = [] {
+    std::array<u8, 256> table{};
+    for (const opdef_t &op : opdefs) table[op.opcode] = op.cycles;
+    return table;
+}();
+
+static constexpr std::array<dead6502_opinfo_t, 256> opinfo = [] {
+    std::array<dead6502_opinfo_t, 256> table{};
+    for (dead6502_opinfo_t &info : table) info = {{'?', '?', '?', 0}, MODE_NONE, 0, false};
+    for (const opdef_t &op : opdefs) {
+        dead6502_opinfo_t &info = table[op.opcode];
+        for (int i = 0; i < 3; i++) info.mnemonic[i] = op.mnemonic[i];
+        info.mnemonic[3] = 0;
+        info.mode = op.mode;
+        info.cycles = op.cycles;
+        info.implemented = true;
+    }
+    return table;
+}();
+
+static constexpr bool opcodes_unique() {
+    int count = 0;
+    for (handler_t h : fulloptable) count += h != nullptr;
+    return count == static_cast<int>(std::size(opdefs));
+}
+static_assert(opcodes_unique(), "an opcode appears twice in the table");
+
+// ---- Interface -----------------------------------------------------------------------------------
+
+void dead6502_init() {
+    for (int v = 0; v < 256; v++) nztable[v] = v == 0 ? FLAG_Z : static_cast<u8>(v & FLAG_N);
+    for (int i = 0; i < 256; i++) cycletable[i] = basecycletable[i];
+    irqcycles = 7;
+    nmicycles = 7;
+    // A new machine must not inherit cycles charged by the previous one.
+    burn = 0;
+}
+
 void dead6502_setdata(dead6502data_t *context) { data = context; }
 dead6502data_t *dead6502_getdata() { return data; }
-void dead6502_reset() {}
-u32 dead6502_step() { return 1; }
+
+void dead6502_reset() {
+    data->a = data->x = data->y = 0;
+    data->s = 0xFF;
+    data->p = 0x24;
+    data->pending = 0;
+    data->totalcycles = 0;
+    addr = 0;
+    data->pc = readword(0xFFFC);
+}
+
+u32 dead6502_step() {
+    cyclesexec = burn;
+    burn = 0;
+    if (data->pending) {
+        // NMI first; it leaves I alone and a pending IRQ waits for the next step.
+        if (data->pending & 1) {
+            data->p &= static_cast<u8>(~(FLAG_B | FLAG_D));
+            enter(0xFFFA);
+            cyclesexec += nmicycles;
+            data->pending &= static_cast<u8>(~1);
+            return static_cast<u32>(cyclesexec);
+        }
+        if ((data->pending & 2) && !(data->p & FLAG_I)) {
+            data->p &= static_cast<u8>(~(FLAG_B | FLAG_D));
+            enter(0xFFFE);
+            data->p |= FLAG_I;
+            cyclesexec += irqcycles;
+            data->pending &= static_cast<u8>(~2);
+            return static_cast<u32>(cyclesexec);
+        }
+    }
+    const u16 opaddr = data->pc;
+    const u8 opcode = oprd(opaddr);
+    data->pc = static_cast<u16>(opaddr + 1);
+    if (const handler_t handler = fulloptable[opcode]) {
+        handler();
+        cyclesexec += cycletable[opcode];
+        return static_cast<u32>(cyclesexec);
+    }
+    data->pc = opaddr;
+    log_message("dead6502: bad opcode at $%04X\n", opaddr);
+    data->totalcycles += static_cast<u32>(cyclesexec);
+    return static_cast<u32>(cyclesexec) | DEAD6502_BADOPCODE;
+}
+
 void dead6502_nmi() { data->pending |= 1; }
 void dead6502_irq() { data->pending |= 2; }
-void dead6502_burn(int) {}
-u8 dead6502_read(u32) { return 0; }
-void dead6502_write(u32, u8) {}
-void dead6502_push(u8) {}
-u8 dead6502_pop() { return 0; }
-u16 dead6502_getvector(int) { return 0; }
-int dead6502_getcycles() { return 0; }
+void dead6502_burn(int cycles) { burn += cycles; }
+u8 dead6502_read(u32 address) { return rd(address & 0xFFFF); }
+void dead6502_write(u32 address, u8 v) { wr(address & 0xFFFF, v); }
+void dead6502_push(u8 v) { push(v); }
+u8 dead6502_pop() { return pull(); }
+
+u16 dead6502_getvector(int kind) {
+    switch (kind) {
+        case 1:
+            return readword(0xFFFA);
+        case 2:
+            return readword(0xFFFE);
+        case 4:
+            return readword(0xFFFC);
+        default:
+            return 0;
+    }
+}
+
+int dead6502_getcycles() { return cyclesexec; }
+const dead6502_opinfo_t &dead6502_opinfo(u8 opcode) { return opinfo[opcode]; }

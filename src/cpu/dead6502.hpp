@@ -17,13 +17,13 @@ struct dead6502data_t {
 
 constexpr u32 DEAD6502_BADOPCODE = 0x80000000u;
 
-void dead6502_init();                          // builds the flag and cycle tables
+void dead6502_init();                            // builds the flag and cycle tables
 void dead6502_setdata(dead6502data_t *context);  // the context every later call works on
 dead6502data_t *dead6502_getdata();
-void dead6502_reset();        // registers to power-on values, PC from $FFFC
-u32 dead6502_step();          // cycles of one step; bit 31 set on an unimplemented opcode
-void dead6502_nmi();          // pending |= 1
-void dead6502_irq();          // pending |= 2
+void dead6502_reset();           // registers to power-on values, PC from $FFFC
+u32 dead6502_step();             // cycles of one step; bit 31 set on an unimplemented opcode
+void dead6502_nmi();             // pending |= 1
+void dead6502_irq();             // pending |= 2
 void dead6502_burn(int cycles);  // charged at the start of the next step
 u8 dead6502_read(u32 address);   // data-read path (handlers fire)
 void dead6502_write(u32 address, u8 value);
@@ -31,3 +31,30 @@ void dead6502_push(u8 value);
 u8 dead6502_pop();
 u16 dead6502_getvector(int kind);  // 1 NMI, 2 IRQ/BRK, 4 reset; 0 otherwise
 int dead6502_getcycles();          // cycles of the step in progress
+
+// Addressing modes, numbered as the disassembler's mode column (0: not an instruction).
+enum dead6502_mode : u8 {
+    MODE_NONE = 0,
+    MODE_IMP = 1,
+    MODE_ABS = 2,
+    MODE_ABX = 3,
+    MODE_ABY = 4,
+    MODE_ACC = 5,
+    MODE_IMM = 6,
+    MODE_INX = 7,
+    MODE_INY = 8,
+    MODE_IND = 9,
+    MODE_REL = 10,
+    MODE_ZPG = 11,
+    MODE_ZPX = 12,
+    MODE_ZPY = 13,
+};
+
+// What the opcode table says about one opcode: "???", MODE_NONE and 0 cycles when not implemented.
+struct dead6502_opinfo_t {
+    char mnemonic[4];
+    u8 mode;
+    u8 cycles;
+    bool implemented;
+};
+const dead6502_opinfo_t &dead6502_opinfo(u8 opcode);

@@ -8,6 +8,9 @@
 
 static char logfilename[1024];
 static FILE *logfd;
+static FILE *logstream = stdout;
+
+void log_setstream(FILE *stream) { logstream = stream; }
 
 void log_init() {
     std::snprintf(logfilename, sizeof(logfilename), "%s/vimbra.log", curdir);
@@ -22,8 +25,10 @@ void log_kill() {
 }
 
 void log_print(const char *text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    if (logstream) {
+        std::fputs(text, logstream);
+        std::fflush(logstream);
+    }
     if (logfd) {
         std::fputs(text, logfd);
         std::fflush(logfd);

@@ -1,5 +1,6 @@
 // Log to standard output and to vimbra.log in the data directory.
 #pragma once
+#include <cstdio>
 
 void log_init();
 void log_kill();
@@ -7,3 +8,5 @@ void log_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void log_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void log_warning(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void log_print(const char *text);
+// Where messages go besides the log file: stdout by default, stderr for the runner, none to silence.
+void log_setstream(FILE *stream);

@@ -68,6 +68,7 @@ void splash_adddot() {
 void splash_stop() {}
 
 void drawbox(const char *const *lines) {
+    if (!nesscr) return;  // no screen (the headless runner): nothing to show
     int k = 0;
     while (lines[0] && lines[k + 1]) k++;
     int height = k == 0 ? 11 : 17 + 6 * (k - 1);

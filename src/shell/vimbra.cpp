@@ -72,6 +72,7 @@ int loadrom(const char *path) {
         return 1;
     }
     if (rom->disk) loaddiskstate();
+    loadsramstate();
     nes_reset(1);
     add_recent(path);
     return 0;
@@ -80,6 +81,7 @@ int loadrom(const char *path) {
 void unloadrom() {
     log_message("unloadrom: unloading rom\n");
     if (rom && rom->disk) savediskstate();
+    savesramstate();
     nes_unload();
     if (rom) {
         rom_unload(rom);

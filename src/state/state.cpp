@@ -1,7 +1,349 @@
-// Placeholder until machine states land.
+// Machine states, disk-change files and battery saves on top of the block container.
 #include "state/state.hpp"
 
-void savestate() {}
-void loadstate() {}
-void savediskstate() {}
-void loaddiskstate() {}
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "cart/mapper_ines.hpp"
+#include "cart/rom.hpp"
+#include "machine/nes.hpp"
+#include "platform/file.hpp"
+#include "platform/sound.hpp"
+#include "platform/stricmp.hpp"
+#include "ppu/event.hpp"
+#include "ppu/io.hpp"
+#include "shell/config.hpp"
+#include "shell/log.hpp"
+#include "shell/splash.hpp"
+#include "shell/vimbra.hpp"
+#include "sound/apu.hpp"
+#include "state/blocks.hpp"
+
+namespace {
+const char *const suffixes[4] = {".state", ".diskstate", ".sramstate", ".laststate"};
+const char *const extensions[] = {".nes", ".nes.gz", ".unf", ".unf.gz", ".unif", ".unif.gz",
+                                  ".fds", ".fds.gz", ".nsf", ".nsf.gz"};
+
+rom_t *attached() { return nes->rom; }
+
+u32 disksides(const rom_t *r) {
+    if (!r->disk || !r->orig_disk || r->disksides == 0) return 0;
+    if (r->disksides > DISK_MAXSIDES) {
+        log_message("state: %d disk sides, only the first %d fit in a state\n", r->disksides, DISK_MAXSIDES);
+        return DISK_MAXSIDES;
+    }
+    return r->disksides;
+}
+
+// Fills a memory block (32-bit length, then the data area) with at most `area` bytes.
+void fill_memory(u8 *block, const u8 *data, u32 size, u32 area, const char *what) {
+    if (!data || size == 0) return;
+    if (size > area) {
+        log_message("state: %s of %uk cut to the %uk a state holds\n", what, size / 1024, area / 1024);
+        size = area;
+    }
+    put_le32(block, size);
+    std::memcpy(block + 4, data, size);
+}
+
+void fill_disk(u8 *block, const rom_t *r) {
+    u32 sides = disksides(r);
+    if (sides == 0) return;
+    block[0] = static_cast<u8>(sides);
+    for (u32 i = 0; i < sides * DISKSIDE_SIZE; i++) block[1 + i] = r->disk[i] ^ r->orig_disk[i];
+}
+
+void fill_cpu(u8 *b) {
+    const dead6502data_t &c = nes->cpu;
+    b[0] = c.a;
+    b[1] = c.x;
+    b[2] = c.y;
+    b[3] = c.s;
+    b[4] = c.p;
+    put_le16(b + 6, c.pc);
+    put_le32(b + 8, c.totalcycles);
+    b[12] = c.pending;
+}
+
+void apply_cpu(const u8 *b) {
+    dead6502data_t &c = nes->cpu;
+    c.a = b[0];
+    c.x = b[1];
+    c.y = b[2];
+    c.s = b[3];
+    c.p = b[4];
+    c.pc = static_cast<u16>(get_le16(b + 6));
+    c.totalcycles = get_le32(b + 8);
+    c.pending = b[12];
+}
+
+void fill_ppu(u8 *b) {
+    b[0] = nes->control0;
+    b[1] = nes->control1;
+    b[2] = nes->status;
+    put_le16(b + 4, nes->scrolltemp);
+    put_le16(b + 6, nes->scroll);
+    b[8] = nes->scrollx;
+    b[9] = nes->toggle;
+    b[10] = nes->readbuf;
+    b[11] = nes->readlatch;
+    b[12] = nes->spraddr;
+    std::memcpy(b + 13, nes->sprmem, 256);
+    put_le32(b + 272, static_cast<u32>(nes->scanline));
+    put_le32(b + 276, static_cast<u32>(ppucycles));
+    put_le32(b + 280, static_cast<u32>(ppuframes));
+}
+
+void apply_ppu(const u8 *b) {
+    nes->control0 = b[0];
+    nes->control1 = b[1];
+    nes->status = b[2];
+    nes->scrolltemp = get_le16(b + 4);
+    nes->scroll = get_le16(b + 6);
+    nes->scrollx = b[8];
+    nes->toggle = b[9];
+    nes->readbuf = b[10];
+    nes->readlatch = b[11];
+    nes->spraddr = b[12];
+    std::memcpy(nes->sprmem, b + 13, 256);
+    nes->scanline = static_cast<i32>(get_le32(b + 272));
+    ppucycles = static_cast<i32>(get_le32(b + 276));
+    ppuframes = static_cast<i32>(get_le32(b + 280));
+}
+
+void apply_memory(const u8 *block, u8 *data, u32 size, u32 area) {
+    if (!data || size == 0) return;
+    std::memcpy(data, block + 4, size < area ? size : area);
+}
+
+// Writes through a temporary name and renames it over the target, so a crash never leaves half a file.
+template <typename Writer>
+int write_state_file(const char *name, Writer writer) {
+    char tmp[1100];
+    std::snprintf(tmp, sizeof(tmp), "%s.tmp", name);
+    int h = file_open(tmp, "uwb");
+    if (h < 0) return 1;
+    int bad = writer(h);
+    if (file_close(h) != 0) bad = 1;
+    if (bad || std::rename(tmp, name) != 0) {
+        std::remove(tmp);
+        log_message("state: error writing '%s'\n", name);
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+void makestatefilename(char *dst, int kind) {
+    const rom_t *r = nes->rom ? nes->rom : rom;
+    const char *filename = r ? r->filename : "";
+    std::snprintf(dst, 1024, "%s%s", config.statepath, filename);
+    log_message("rom->filename = '%s'\n", filename);
+    size_t len = std::strlen(dst);
+    for (const char *ext : extensions) {
+        size_t el = std::strlen(ext);
+        if (len >= el && striequal(dst + len - el, ext)) {
+            dst[len - el] = 0;
+            break;
+        }
+    }
+    size_t base = std::strlen(dst);
+    std::snprintf(dst + base, 1024 - base, "%s", suffixes[kind & 3]);
+}
+
+int nes_savestate(int file) {
+    auto s = std::make_unique<state_t>();
+    std::memset(s.get(), 0, sizeof(state_t));
+    rom_t *r = attached();
+    std::memcpy(s->nes, nes->ram, 2048);
+    std::memcpy(s->nes + 2048, nes->nametables, 4096);
+    std::memcpy(s->nes + 6144, nes->palram, 32);
+    s->nes[6176] = static_cast<u8>(nes->last4016);
+    fill_cpu(s->cpu);
+    fill_ppu(s->ppu);
+    std::memcpy(s->apu, nes->apuregs, BLOCKSIZE_APU);
+    if (r) {
+        fill_memory(s->vram, r->vram, r->vramsize, 16384, "CHR RAM");
+        fill_memory(s->sram, r->sram, r->sramsize, 32768, "battery RAM");
+        fill_disk(s->disk, r);
+    }
+    if (nes->mapper && nes->mapper->state) nes->mapper->state(1, s->mapr + 1);
+    int bad = blocks_saveheader(file);
+    bad |= blocks_savestate(file, s.get());
+    log_message("saved state, %ld bytes\n", file_tell(file));
+    return bad;
+}
+
+int nes_loadstate(int file) {
+    u8 header[8];
+    if (blocks_loadheader(file, header)) return 1;
+    rom_t *r = attached();
+    int type = 0;
+    while (u8 *b = blocks_load(file, &type)) {
+        switch (type) {
+        case BLOCK_NES:
+            std::memcpy(nes->ram, b, 2048);
+            std::memcpy(nes->nametables, b + 2048, 4096);
+            std::memcpy(nes->palram, b + 6144, 32);
+            nes->last4016 = b[6176];
+            for (int i = 0; i < 32; i++) pal_write(i, nes->palram[i]);
+            break;
+        case BLOCK_CPU: apply_cpu(b); break;
+        case BLOCK_PPU: apply_ppu(b); break;
+        case BLOCK_APU:
+            for (u32 i = 0; i < BLOCKSIZE_APU; i++) {
+                apu_write(0x4000 + i, b[i]);
+                nes->apuregs[i] = b[i];
+            }
+            break;
+        case BLOCK_MAPR:
+            if (nes->mapper && nes->mapper->state) nes->mapper->state(0, b + 1);
+            break;
+        case BLOCK_VRAM:
+            if (r && r->vram && r->vramsize) {
+                apply_memory(b, r->vram, r->vramsize, 16384);
+                for (u32 a = 0; a < 0x2000; a++) ppumem_write(a, ppumem_read(a));
+            }
+            break;
+        case BLOCK_BRAM:
+            if (r) apply_memory(b, r->svram, r->svramsize, 16384);
+            break;
+        case BLOCK_SRAM:
+            if (r) apply_memory(b, r->sram, r->sramsize, 32768);
+            break;
+        case BLOCK_WRAM:
+            if (r) apply_memory(b, r->wram, r->wramsize, 32768);
+            break;
+        case BLOCK_DISK:
+            if (r) {
+                u32 sides = disksides(r);
+                for (u32 i = 0; i < sides * DISKSIDE_SIZE; i++) r->disk[i] = r->orig_disk[i] ^ b[1 + i];
+            }
+            break;
+        default: break;
+        }
+        blocks_free(b);
+        log_message("loading block '%.4s'\n", blockids[type]);
+    }
+    log_message("loaded state, %ld bytes\n", file_tell(file));
+    return 0;
+}
+
+int nes_savediskstate(int file) {
+    auto disk = std::make_unique<u8[]>(BLOCKSIZE_DISK);
+    std::memset(disk.get(), 0, BLOCKSIZE_DISK);
+    if (attached()) fill_disk(disk.get(), attached());
+    int bad = blocks_saveheader(file);
+    bad |= blocks_save(file, BLOCK_DISK, disk.get());
+    bad |= blocks_save(file, BLOCK_END, nullptr);
+    return bad;
+}
+
+int nes_savesramstate(int file) {
+    rom_t *r = attached();
+    auto sram = std::make_unique<u8[]>(BLOCKSIZE_SRAM);
+    std::memset(sram.get(), 0, BLOCKSIZE_SRAM);
+    if (r) fill_memory(sram.get(), r->sram, r->sramsize, 32768, "battery RAM");
+    int bad = blocks_saveheader(file);
+    bad |= blocks_save(file, BLOCK_SRAM, sram.get());
+    bad |= blocks_save(file, BLOCK_END, nullptr);
+    return bad;
+}
+
+int nes_loadsramstate(int file) {
+    u8 header[8];
+    if (blocks_loadheader(file, header)) return 1;
+    rom_t *r = attached();
+    int type = 0, applied = 0;
+    while (u8 *b = blocks_load(file, &type)) {
+        if (type == BLOCK_SRAM && r) {
+            apply_memory(b, r->sram, r->sramsize, 32768);
+            applied = 1;
+        }
+        blocks_free(b);
+    }
+    return applied ? 0 : 1;
+}
+
+void savestate() {
+    if (!attached()) return;
+    static const char *const box[] = {"Saving state...", "Please wait.", nullptr};
+    drawbox(box);
+    sound_pause();
+    char name[1024];
+    makestatefilename(name, STATE_MACHINE);
+    log_message("save state: filename = '%s'\n", name);
+    if (write_state_file(name, nes_savestate) != 0)
+        log_error("save state: error opening/creating file '%s', please check disk space and state path\n", name);
+    sound_play();
+}
+
+void loadstate() {
+    if (!attached()) return;
+    static const char *const box[] = {"Loading state...", "Please wait.", nullptr};
+    drawbox(box);
+    sound_pause();
+    char name[1024];
+    makestatefilename(name, STATE_MACHINE);
+    log_message("load state: filename = '%s'\n", name);
+    int h = file_open(name, "rb");
+    if (h < 0) {
+        log_error("load state: error opening file '%s'\n", name);
+    } else {
+        nes_loadstate(h);
+        file_close(h);
+    }
+    sound_play();
+}
+
+void savediskstate() {
+    rom_t *r = attached();
+    if (!r || disksides(r) == 0) return;
+    static const char *const box[] = {"Saving disk changes...", "Please wait.", nullptr};
+    drawbox(box);
+    sound_pause();
+    char name[1024];
+    makestatefilename(name, STATE_DISK);
+    log_message("save state: filename = '%s'\n", name);
+    write_state_file(name, nes_savediskstate);
+    sound_play();
+}
+
+void loaddiskstate() {
+    rom_t *r = attached();
+    if (!r || disksides(r) == 0) return;
+    static const char *const box[] = {"Loading disk changes...", "Please wait.", nullptr};
+    drawbox(box);
+    sound_pause();
+    char name[1024];
+    makestatefilename(name, STATE_DISK);
+    log_message("load disk state: filename = '%s'\n", name);
+    int h = file_open(name, "rb");
+    if (h >= 0) {
+        nes_loadstate(h);
+        file_close(h);
+    }
+    sound_play();
+}
+
+void savesramstate() {
+    rom_t *r = attached();
+    if (!r || !r->sram || r->sramsize == 0) return;
+    char name[1024];
+    makestatefilename(name, STATE_SRAM);
+    log_message("save battery ram: filename = '%s'\n", name);
+    write_state_file(name, nes_savesramstate);
+}
+
+void loadsramstate() {
+    rom_t *r = attached();
+    if (!r || !r->sram || r->sramsize == 0) return;
+    char name[1024];
+    makestatefilename(name, STATE_SRAM);
+    int h = file_open(name, "rb");
+    if (h < 0) return;  // no save yet
+    log_message("load battery ram: filename = '%s'\n", name);
+    if (nes_loadsramstate(h) != 0) log_message("load battery ram: '%s' is damaged, ignored\n", name);
+    file_close(h);
+}

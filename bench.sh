@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Speed figures for the handheld: median frames per second of the optimised runner over 5 runs, and host
+# instructions per emulated frame from callgrind ((1200-frame run - 600-frame run) / 600, which cancels start-up).
+# ./bench.sh [--quick]   (--quick: one run of 300 frames per image, no callgrind; used as a CI smoke)
+set -euo pipefail
+cd "$(dirname "$0")"
+. tools/deps.sh
+vimbra_install_deps
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVIMBRA_TESTS=OFF >/dev/null
+cmake --build build/release -j"$(nproc)" --target vimbra-headless >/dev/null
+runner=build/release/vimbra-headless
+roms=../shared/roms/nes
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+# name | image | extra options (BladeBuster: Start pressed to get into play)
+images=(
+    "NROM game (Jet Paco)|$roms/rb_jetpaco.nes|"
+    "sprite-heavy demo (Sprite Cans)|$roms/spritecans.nes|"
+    "MMC1 game (Nova the Squirrel)|$roms/rb_novathesquirrel.nes|"
+    "MMC3 game in play (Blade Buster)|$roms/BladeBuster.nes|--press 300-307:S"
+    "UxROM game (Cheril the Goddess)|$roms/rb_cheril-the-goddess.nes|"
+)
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export VIMBRA_HOME=$home
+
+printf '| image | fps (median of 5, 3000 frames) | instructions/frame | peak RSS |\n|---|---|---|---|\n'
+for entry in "${images[@]}"; do
+    IFS='|' read -r name image extra <<<"$entry"
+    frames=3000 runs=5
+    [ $quick = 1 ] && frames=300 runs=1
+    fpss=()
+    for _ in $(seq $runs); do
+        # shellcheck disable=SC2086
+        line=$($runner --bench --frames $frames $extra "$image" 2>/dev/null | grep '^frames=')
+        fpss+=("$(sed 's/.*fps=//' <<<"$line")")
+    done
+    median=$(printf '%s\n' "${fpss[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
+    per_frame="-" rss="-"
+    if [ $quick = 0 ] && command -v valgrind >/dev/null; then
+        ir() {
+            # shellcheck disable=SC2086
+            valgrind --tool=callgrind --callgrind-out-file=/dev/null $runner --frames "$1" $extra "$image" 2>&1 \
+                >/dev/null | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
+        }
+        a=$(ir 600) b=$(ir 1200)
+        per_frame=$(((b - a) / 600))
+    fi
+    if [ -x /usr/bin/time ]; then
+        # shellcheck disable=SC2086
+        kb=$(/usr/bin/time -f '%M' $runner --frames 1200 $extra "$image" 2>&1 >/dev/null | tail -n 1)
+        rss="$((kb / 1024)) MB"
+    fi
+    printf '| %s | %s | %s | %s |\n' "$name" "$median" "$per_frame" "$rss"
+done

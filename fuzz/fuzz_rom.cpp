@@ -1,0 +1,3 @@
+#include "fuzz/fuzz_entries.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const u8 *data, size_t size) { return fuzz_rom(data, size); }

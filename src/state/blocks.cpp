@@ -1,0 +1,114 @@
+#include "state/blocks.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/file.hpp"
+#include "shell/log.hpp"
+
+static const u8 stateident[4] = {'N', 'S', 'T', 0};
+
+const char blockids[12][4] = {{'?', '?', '?', 0}, {'N', 'E', 'S', 0}, {'C', 'P', 'U', 0}, {'P', 'P', 'U', 0},
+                              {'A', 'P', 'U', 0}, {'V', 'R', 'A', 'M'}, {'B', 'R', 'A', 'M'}, {'S', 'R', 'A', 'M'},
+                              {'W', 'R', 'A', 'M'}, {'M', 'A', 'P', 'R'}, {'D', 'I', 'S', 'K'}, {'E', 'N', 'D', 0}};
+const u32 blocksizes[12] = {0,
+                            BLOCKSIZE_NES,
+                            BLOCKSIZE_CPU,
+                            BLOCKSIZE_PPU,
+                            BLOCKSIZE_APU,
+                            BLOCKSIZE_VRAM,
+                            BLOCKSIZE_VRAM,
+                            BLOCKSIZE_SRAM,
+                            BLOCKSIZE_SRAM,
+                            BLOCKSIZE_MAPR,
+                            BLOCKSIZE_DISK,
+                            0};
+
+static int write_all(int file, const void *data, u32 size) {
+    return file_write(file, data, static_cast<int>(size)) == static_cast<int>(size) ? 0 : 1;
+}
+
+int blocks_saveheader(int file) {
+    u8 header[8];
+    std::memcpy(header, stateident, 4);
+    put_le32(header + 4, 256);
+    return write_all(file, header, 8);
+}
+
+int blocks_save(int file, int type, const u8 *payload) {
+    if (type < 1 || type > 11) {
+        log_message("saveblock: invalid blocktype passed: %d\n", type);
+        return 1;
+    }
+    if (type >= BLOCK_VRAM && type <= BLOCK_WRAM && (!payload || get_le32(payload) == 0)) return 0;
+    if (type == BLOCK_DISK && (!payload || payload[0] == 0)) return 0;
+    u8 head[8];
+    std::memcpy(head, blockids[type], 4);
+    put_le32(head + 4, blocksizes[type]);
+    int bad = write_all(file, head, 8);
+    if (payload && blocksizes[type]) bad |= write_all(file, payload, blocksizes[type]);
+    return bad;
+}
+
+int blocks_savestate(int file, const state_t *s) {
+    int bad = blocks_save(file, BLOCK_NES, s->nes);
+    bad |= blocks_save(file, BLOCK_CPU, s->cpu);
+    bad |= blocks_save(file, BLOCK_PPU, s->ppu);
+    bad |= blocks_save(file, BLOCK_APU, s->apu);
+    bad |= blocks_save(file, BLOCK_MAPR, s->mapr);
+    bad |= blocks_save(file, BLOCK_VRAM, s->vram);
+    bad |= blocks_save(file, BLOCK_BRAM, s->bram);
+    bad |= blocks_save(file, BLOCK_SRAM, s->sram);
+    bad |= blocks_save(file, BLOCK_WRAM, s->wram);
+    bad |= blocks_save(file, BLOCK_DISK, s->disk);
+    bad |= blocks_save(file, BLOCK_END, nullptr);
+    return bad;
+}
+
+int blocks_loadheader(int file, u8 *header) {
+    if (file_read(file, header, 8) != 8) {
+        log_message("nes_load: error reading header data\n");
+        return 1;
+    }
+    if (std::memcmp(header, stateident, 4) != 0) {
+        log_message("nes_load: bad state ident\n");
+        return 1;
+    }
+    u32 version = get_le16(header + 4);
+    if (version != 256) {
+        log_message("nes_load: state version is unsupported (version = %d)\n", static_cast<int>(version));
+        return 1;
+    }
+    return 0;
+}
+
+u8 *blocks_load(int file, int *type) {
+    for (;;) {
+        u8 head[8];
+        if (file_read(file, head, 8) != 8) return nullptr;
+        int t = 0;
+        for (int i = 1; i <= 11; i++)
+            if (std::memcmp(head, blockids[i], 4) == 0) t = i;
+        if (t == BLOCK_END) {
+            *type = BLOCK_END;
+            return nullptr;
+        }
+        if (t == 0) {
+            // A block of a newer writer: skip it. The size only moves the read position forward, never memory;
+            // sizes that a 32-bit long would turn negative end the load instead of looping back.
+            u32 skip = get_le32(head + 4);
+            if (skip > 0x7FFFFFFFu || file_seek(file, static_cast<long>(skip), 1) < 0) return nullptr;
+            continue;
+        }
+        *type = t;
+        u8 *payload = static_cast<u8 *>(std::malloc(blocksizes[t]));
+        if (!payload) return nullptr;
+        if (file_read(file, payload, static_cast<int>(blocksizes[t])) != static_cast<int>(blocksizes[t])) {
+            std::free(payload);
+            return nullptr;
+        }
+        return payload;
+    }
+}
+
+void blocks_free(u8 *payload) { std::free(payload); }

@@ -1,0 +1,20 @@
+# One test per row of tests/roms.tsv, labelled "roms", each running the real headless runner.
+if(TARGET vimbra-headless AND EXISTS ${CMAKE_SOURCE_DIR}/tests/roms.tsv)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/tests/roms.tsv rows)
+  foreach(row IN LISTS rows)
+    if(row MATCHES "^#" OR row STREQUAL "")
+      continue()
+    endif()
+    string(REPLACE "\t" ";" fields "${row}")
+    list(GET fields 0 family)
+    list(GET fields 1 image)
+    list(GET fields 2 frames)
+    list(GET fields 3 press)
+    list(GET fields 4 expect)
+    get_filename_component(name ${image} NAME)
+    add_test(NAME roms/${family}/${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/tools/roms-check $<TARGET_FILE:vimbra-headless>
+                     ${CMAKE_SOURCE_DIR}/../shared/roms/${image} ${frames} ${press} ${expect})
+    set_tests_properties(roms/${family}/${name} PROPERTIES LABELS roms TIMEOUT 600)
+  endforeach()
+endif()
