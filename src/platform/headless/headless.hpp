@@ -1,5 +1,7 @@
 // Headless backend: no display, no audio device; tests and the runner drive keys and events.
 #pragma once
+#include <vector>
+
 #include "types.hpp"
 
 enum { HL_MOTION = 1, HL_BUTTONDOWN, HL_BUTTONUP, HL_QUIT };
@@ -24,3 +26,7 @@ const u8 *headless_frame_indices();
 const u16 *headless_frame_colours();
 const u16 *headless_surface();  // the 320x240 display as last presented
 int headless_flips();           // frames presented so far
+
+// Every sample queued for output while a producer is registered (16000 Hz mono), oldest first.
+const std::vector<i16> &headless_samples();
+void headless_clear_samples();
