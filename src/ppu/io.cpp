@@ -73,9 +73,13 @@ static void data_write(u8 value) {
         page_write(address, value);
     } else if ((address & 0x0F) == 0) {
         // The backdrop lives in every fourth entry: the renderer leaves attribute*4 for transparent pixels.
-        for (int i = 0; i < 32; i += 4) nes->palram[i] = value;
+        for (int i = 0; i < 32; i += 4) {
+            nes->palram[i] = value;
+            palette_updateentry(i);
+        }
     } else if (address & 3) {
         nes->palram[address & 0x1F] = value;
+        palette_updateentry(address & 0x1F);
     }
     nes->scroll = (nes->scroll + increment()) & 0x3FFF;
 }

@@ -209,3 +209,8 @@ void palette_setactive(int emphasis_bits) {
     activepalette16 = palettes16[s];
     for (int i = 0; i < 32; i++) video_setpalentry(i, activepalette16[nes->palram[i] & 63]);
 }
+
+void palette_updateentry(int index) {
+    index &= 31;
+    video_setpalentry(index, activepalette16[nes->palram[index] & 63]);
+}

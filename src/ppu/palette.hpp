@@ -13,3 +13,5 @@ void palette_generate(int hue, int saturation);
 // Fills palettes16 from "nes_ntsc.pal" when it matches hue and saturation, else computes and caches it.
 void GenerateNTSC(int hue, int saturation);
 void palette_setactive(int emphasis);  // rebuilds display colours 0-31 from palette RAM
+// Display colour of one palette RAM entry after a data-port write, so fades without a $2001 write show.
+void palette_updateentry(int index);

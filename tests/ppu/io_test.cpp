@@ -282,12 +282,22 @@ TEST_F(PpuIo, ControlOneRebuildsTheDisplayColours) {
     ppu_write(0x2001, 0xE0);
     EXPECT_EQ(nes->control1, 0xE0);
     for (int i = 0; i < 32; i++) EXPECT_EQ(palette16[i], palettes16[7][i]) << i;
-    // Palette RAM writes alone change nothing on screen.
+    // Data-port palette writes show at once in the active set (games fade in without touching $2001);
+    // raw writes, as reset and state loading make them, wait for the next $2001 write.
     setaddr(0x3F01);
     ppu_write(0x2007, 0x30);
-    EXPECT_EQ(palette16[1], palettes16[7][1]);
+    EXPECT_EQ(palette16[1], palettes16[7][0x30]);
+    setaddr(0x3F10);
+    ppu_write(0x2007, 0x21);
+    for (int i = 0; i < 32; i += 4) EXPECT_EQ(palette16[i], palettes16[7][0x21]) << i;
+    setaddr(0x3F04);
+    ppu_write(0x2007, 0x05);
+    EXPECT_EQ(palette16[4], palettes16[7][0x21]);
+    pal_write(2, 0x16);
+    EXPECT_EQ(palette16[2], palettes16[7][0x42 & 63]);
     ppu_write(0x2001, 0x00);
     EXPECT_EQ(palette16[1], palettes16[0][0x30]);
+    EXPECT_EQ(palette16[2], palettes16[0][0x16]);
 }
 
 TEST_F(PpuIo, ResetKeepsRegistersButSetsVblank) {
