@@ -4,10 +4,15 @@
 #include "platform/input.hpp"
 
 const u32 gui_palette[42] = {
-    0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x800000, 0x008000, 0x000080, 0xC00000, 0x00C000, 0x0000C0,
-    0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xC0C000, 0xFF8000, 0xE07000, 0xFF9010, 0xFF00FF, 0x00FFFF, 0x000000,
-    0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000080,
-    0x000090, 0x0000A0, 0x0000B0, 0x0000C0, 0x0000D0, 0x0000E0, 0x0000F0, 0x0000FF, 0xFFFFFFFF,
+    0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xFFFFFF,            // 0-4: black, shadow, faces, edges, text
+    0x800000, 0x008000, 0x000080, 0xC00000, 0x00C000, 0x0000C0,  // 5-10: 7 dialog bodies, 8 and 10 disk
+    0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xC0C000,            // 11-15
+    0xFF8000, 0xE07000, 0xFF9010, 0xFF00FF, 0x00FFFF,            // 16-20: 16-18 the pointer
+    0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000,  // 21-26
+    0x000000, 0x000000, 0x000000, 0x000000, 0x000000,            // 27-31
+    0x000080, 0x000090, 0x0000A0, 0x0000B0, 0x0000C0,            // 32-36: the menu bar's blue ramp
+    0x0000D0, 0x0000E0, 0x0000F0, 0x0000FF,                      // 37-40
+    ~0u,                                                         // end: all bits set
 };
 
 // One glyph per map entry, five rows from the top, bit 4 the leftmost column.
@@ -209,7 +214,8 @@ void gui_draw_text(int colour, int x, int y, const char *text) {
 }
 
 void gui_draw_text2(int colour, int x, int y, int count, const char *text) {
-    for (int i = 0; text && i < count && text[i]; i++) gui_draw_char(colour, x + i * (gui_font_char_width + 1), y, text[i]);
+    for (int i = 0; text && i < count && text[i]; i++)
+        gui_draw_char(colour, x + i * (gui_font_char_width + 1), y, text[i]);
 }
 
 void gui_draw_text_highlight(int colour, int background, int x, int y, const char *text) {

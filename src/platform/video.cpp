@@ -37,8 +37,8 @@ constexpr std::array<u8, 24 * 24> make_disk(u8 fill) {
 constexpr auto disk_read_image = make_disk(202);
 static_assert(disk_read_image[23 * 24 + 19] == 195 && disk_read_image[23 * 24 + 20] == 0);
 
-u16 *surface;         // the display surface's pixels, or null
-int surfacepitch;     // its row pitch in pixels
+u16 *surface;      // the display surface's pixels, or null
+int surfacepitch;  // its row pitch in pixels
 u16 *tmpscreen;
 int _screen_allocated;
 int frames;
@@ -49,7 +49,8 @@ u32 lasttime;
 
 inline void store_pair(u16 *dst, u16 a, u16 b) {
     // Two pixels per 32-bit store, the first at the lower address.
-    u32 v = std::endian::native == std::endian::little ? (a | (static_cast<u32>(b) << 16)) : (b | (static_cast<u32>(a) << 16));
+    u32 v = std::endian::native == std::endian::little ? (a | (static_cast<u32>(b) << 16))
+                                                       : (b | (static_cast<u32>(a) << 16));
     std::memcpy(dst, &v, 4);
 }
 
@@ -131,8 +132,10 @@ void video_reinit() {
     surface = video_backend_setmode(&pitch);
     surfacepitch = pitch / 2;
     if (!surface || surfacepitch < W) {
-        if (surface) log_message("video: display rows of %d bytes are too short\n", pitch);
-        else log_message("video: unable to set the video mode\n");
+        if (surface)
+            log_message("video: display rows of %d bytes are too short\n", pitch);
+        else
+            log_message("video: unable to set the video mode\n");
         surface = nullptr;
     }
     if (config.windowed && surface && surfacepitch == W) {

@@ -117,7 +117,8 @@ void ppu_event_kill() {}
 
 // Unsigned, so the terminator (cycle -1) is never due; the dead cycle moves every later entry one earlier.
 static inline void perform_due() {
-    while (static_cast<u32>(ppucycles) >= static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle))
+    while (static_cast<u32>(ppucycles) >=
+           static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle))
         events[curevent++].handler();
 }
 

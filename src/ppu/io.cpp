@@ -100,47 +100,58 @@ static u8 status_read() {
 
 u8 ppu_read(u32 address) {
     switch (address & 7) {
-    case 2: return status_read();
-    case 4: return nes->sprmem[nes->spraddr];
-    case 7: return data_read();
-    default: return nes->readbuf;
+        case 2:
+            return status_read();
+        case 4:
+            return nes->sprmem[nes->spraddr];
+        case 7:
+            return data_read();
+        default:
+            return nes->readbuf;
     }
 }
 
 void ppu_write(u32 address, u8 value) {
     switch (address & 7) {
-    case 0:
-        nes->control0 = value;
-        nes->nmienable = value & 0x80;
-        nes->scrolltemp = (nes->scrolltemp & 0x73FF) | ((value & 3u) << 10);
-        break;
-    case 1:
-        palette_setactive((value >> 5) & 7);
-        nes->control1 = value;
-        break;
-    case 2: break;
-    case 3: nes->spraddr = value; break;
-    case 4: nes->sprmem[nes->spraddr++] = value; break;
-    case 5:
-        if (nes->toggle == 0) {
-            nes->scrolltemp = (nes->scrolltemp & ~0x1Fu) | (value >> 3);
-            nes->scrollx = value & 7;
-            nes->toggle = 1;
-        } else {
-            nes->scrolltemp = (nes->scrolltemp & 0x0C1F) | ((value & 7u) << 12) | ((value >> 3) << 5);
-            nes->toggle = 0;
-        }
-        break;
-    case 6:
-        if (nes->toggle == 0) {
-            nes->scrolltemp = (nes->scrolltemp & 0x00FF) | ((value & 0x3Fu) << 8);
-            nes->toggle = 1;
-        } else {
-            nes->scrolltemp = (nes->scrolltemp & 0x7F00) | value;
-            nes->scroll = nes->scrolltemp;
-            nes->toggle = 0;
-        }
-        break;
-    case 7: data_write(value); break;
+        case 0:
+            nes->control0 = value;
+            nes->nmienable = value & 0x80;
+            nes->scrolltemp = (nes->scrolltemp & 0x73FF) | ((value & 3u) << 10);
+            break;
+        case 1:
+            palette_setactive((value >> 5) & 7);
+            nes->control1 = value;
+            break;
+        case 2:
+            break;
+        case 3:
+            nes->spraddr = value;
+            break;
+        case 4:
+            nes->sprmem[nes->spraddr++] = value;
+            break;
+        case 5:
+            if (nes->toggle == 0) {
+                nes->scrolltemp = (nes->scrolltemp & ~0x1Fu) | (value >> 3);
+                nes->scrollx = value & 7;
+                nes->toggle = 1;
+            } else {
+                nes->scrolltemp = (nes->scrolltemp & 0x0C1F) | ((value & 7u) << 12) | ((value >> 3) << 5);
+                nes->toggle = 0;
+            }
+            break;
+        case 6:
+            if (nes->toggle == 0) {
+                nes->scrolltemp = (nes->scrolltemp & 0x00FF) | ((value & 0x3Fu) << 8);
+                nes->toggle = 1;
+            } else {
+                nes->scrolltemp = (nes->scrolltemp & 0x7F00) | value;
+                nes->scroll = nes->scrolltemp;
+                nes->toggle = 0;
+            }
+            break;
+        case 7:
+            data_write(value);
+            break;
     }
 }

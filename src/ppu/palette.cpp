@@ -41,9 +41,8 @@ constexpr auto make_phases() {
 constexpr auto phases = make_phases();
 
 constexpr u8 emphasis[8][12] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
-    {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1},
-    {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, {1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1},
+    {1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1}, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},
     {1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
 };
 
@@ -91,7 +90,8 @@ u16 generate_colour(int s, int j, int k, int hue, int saturation) {
         double err[12], total = 0.0;
         for (int n = 0; n < 12; n++) {
             double offset = base + n * step, e = 0.0;
-            for (int q = 0; q < 12; q++) e += std::fabs((centre - sample[q]) + amplitude * std::sin((30.0 * q + offset) * deg2rad));
+            for (int q = 0; q < 12; q++)
+                e += std::fabs((centre - sample[q]) + amplitude * std::sin((30.0 * q + offset) * deg2rad));
             err[n] = e;
             total += e;
         }

@@ -6,8 +6,8 @@
 extern u16 palettes16[8][64];
 // The same colours as 8-bit channels, for the palette dialog and the table viewers.
 extern u8 palettes[8][64][3];
-extern const u8 (*palette)[3];        // active set of palettes
-extern const u16 *activepalette16;     // active set of palettes16 (palette16 is the display table's name)
+extern const u8 (*palette)[3];      // active set of palettes
+extern const u16 *activepalette16;  // active set of palettes16 (palette16 is the display table's name)
 
 void palette_generate(int hue, int saturation);
 // Fills palettes16 from "nes_ntsc.pal" when it matches hue and saturation, else computes and caches it.

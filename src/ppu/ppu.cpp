@@ -26,11 +26,21 @@ void ppu_setmirroring2(int a, int b, int c, int d) {
 
 void ppu_setmirroring(int code) {
     switch (code) {
-    case MIRROR_VERTICAL: ppu_setmirroring2(0, 1, 0, 1); break;
-    case MIRROR_SINGLE_LOWER: ppu_setmirroring2(0, 0, 0, 0); break;
-    case MIRROR_SINGLE_UPPER: ppu_setmirroring2(1, 1, 1, 1); break;
-    case MIRROR_FOUR: ppu_setmirroring2(0, 1, 2, 3); break;
-    default: ppu_setmirroring2(0, 0, 1, 1); break;
+        case MIRROR_VERTICAL:
+            ppu_setmirroring2(0, 1, 0, 1);
+            break;
+        case MIRROR_SINGLE_LOWER:
+            ppu_setmirroring2(0, 0, 0, 0);
+            break;
+        case MIRROR_SINGLE_UPPER:
+            ppu_setmirroring2(1, 1, 1, 1);
+            break;
+        case MIRROR_FOUR:
+            ppu_setmirroring2(0, 1, 2, 3);
+            break;
+        default:
+            ppu_setmirroring2(0, 0, 1, 1);
+            break;
     }
 }
 

@@ -103,7 +103,11 @@ TEST_F(GuiDraw, CaseAndUnknownCharacters) {
     auto lower = draw([](GuiDraw &) { gui_draw_text(4, 0, 0, "hello, world!"); });
     auto upper = draw([](GuiDraw &) { gui_draw_text(4, 0, 0, "HELLO, WORLD!"); });
     EXPECT_EQ(lower, upper);
-    auto high = draw([](GuiDraw &) { gui_draw_text(4, 0, 0, "A\x80\xFF" "B"); });
+    auto high = draw([](GuiDraw &) {
+        gui_draw_text(4, 0, 0,
+                      "A\x80\xFF"
+                      "B");
+    });
     auto blank = draw([](GuiDraw &) { gui_draw_text(4, 0, 0, "A  B"); });
     EXPECT_EQ(high, blank);
     auto unknown = draw([](GuiDraw &) { gui_draw_text(4, 0, 0, "\x0B|`"); });
@@ -143,10 +147,10 @@ TEST_F(GuiDraw, CountedTextAndHighlightBands) {
 
 TEST_F(GuiDraw, WindowAndButtons) {
     gui_draw_window("W", 10, 10, 40, 30);
-    EXPECT_EQ(at(11, 11), 200);   // title bar
-    EXPECT_EQ(at(11, 19), 193);   // body
-    EXPECT_EQ(at(50, 40), 200);   // frame corner
-    EXPECT_EQ(at(12, 12), 196);   // the title's first pixel ('W' row 0 = 11)
+    EXPECT_EQ(at(11, 11), 200);  // title bar
+    EXPECT_EQ(at(11, 19), 193);  // body
+    EXPECT_EQ(at(50, 40), 200);  // frame corner
+    EXPECT_EQ(at(12, 12), 196);  // the title's first pixel ('W' row 0 = 11)
     std::fill(buf.begin(), buf.end(), 0);
     gui_draw_button("X", 0, 0, 20, 10);
     EXPECT_EQ(at(10, 5), 194);

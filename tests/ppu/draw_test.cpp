@@ -298,7 +298,7 @@ TEST_F(PpuDraw, SpriteZeroHackFromPatternMemory) {
     blank_background();
     filltile(0, 2, [](int, int) { return 2; });
     for (int i = 0; i < 32; i++) nes->nametables[0][i] = 2;
-    pattern[7 * 16 + 0] = 0x80;  // raw pattern of tile 7, row 0: leftmost pixel only
+    pattern[7 * 16 + 0] = 0x80;   // raw pattern of tile 7, row 0: leftmost pixel only
     setsprite(0, 23, 7, 0, 255);  // even at x 255 and with clipping
     nes->control1 = 0x18;
     nes->scanline = 23;

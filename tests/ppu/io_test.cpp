@@ -71,10 +71,9 @@ TEST_F(PpuIo, VerticalBlankRaceRule) {
         i32 cycles;
         u8 status_before, result_bit7, vblankskip, nmienable;
     } cases[] = {
-        {89341, 0x00, 0x00, 1, 0},  // flag will not be set at cycle 0, no NMI this frame
-        {0, 0x80, 0x80, 0, 0},      // flag read as set, NMI suppressed
-        {1, 0x80, 0x80, 0, 0},
-        {2, 0x80, 0x80, 0, 0x80},   // too late to suppress
+        {89341, 0x00, 0x00, 1, 0},                               // flag will not be set at cycle 0, no NMI this frame
+        {0, 0x80, 0x80, 0, 0},                                   // flag read as set, NMI suppressed
+        {1, 0x80, 0x80, 0, 0},        {2, 0x80, 0x80, 0, 0x80},  // too late to suppress
         {89340, 0x00, 0x00, 0, 0x80},
     };
     for (const auto &c : cases) {
@@ -245,7 +244,7 @@ TEST_F(PpuIo, MirroringCodes) {
         int code;
         int banks[4];
     } cases[] = {
-        {0, {0, 0, 1, 1}}, {1, {0, 1, 0, 1}}, {2, {0, 0, 0, 0}}, {3, {0, 0, 1, 1}},
+        {0, {0, 0, 1, 1}}, {1, {0, 1, 0, 1}}, {2, {0, 0, 0, 0}},  {3, {0, 0, 1, 1}},
         {4, {1, 1, 1, 1}}, {8, {0, 1, 2, 3}}, {99, {0, 0, 1, 1}},
     };
     for (const auto &c : cases) {

@@ -58,15 +58,74 @@ std::string image(const std::vector<u8> &code) {
 // Writes "HI" and "@~" to the first nametable row, $5A to $10, then copies joypad 1 into $11 every pass.
 std::vector<u8> hello_program() {
     return {
-        0xA9, 0x20, 0x8D, 0x06, 0x20, 0xA9, 0x00, 0x8D, 0x06, 0x20,  // $2006 = $2000
-        0xA9, 'H', 0x8D, 0x07, 0x20, 0xA9, 'I', 0x8D, 0x07, 0x20,    // "HI"
-        0xA9, ' ', 0x8D, 0x07, 0x20, 0xA9, 0x7F, 0x8D, 0x07, 0x20,   // " " and a non-printable
-        0xA9, '~', 0x8D, 0x07, 0x20,                                 // "~"
-        0xA9, 0x5A, 0x85, 0x10,                                      // $10 = $5A
+        0xA9,
+        0x20,
+        0x8D,
+        0x06,
+        0x20,
+        0xA9,
+        0x00,
+        0x8D,
+        0x06,
+        0x20,  // $2006 = $2000
+        0xA9,
+        'H',
+        0x8D,
+        0x07,
+        0x20,
+        0xA9,
+        'I',
+        0x8D,
+        0x07,
+        0x20,  // "HI"
+        0xA9,
+        ' ',
+        0x8D,
+        0x07,
+        0x20,
+        0xA9,
+        0x7F,
+        0x8D,
+        0x07,
+        0x20,  // " " and a non-printable
+        0xA9,
+        '~',
+        0x8D,
+        0x07,
+        0x20,  // "~"
+        0xA9,
+        0x5A,
+        0x85,
+        0x10,  // $10 = $5A
         // loop: strobe, then eight reads rotated into $11
-        0xA9, 0x01, 0x8D, 0x16, 0x40, 0xA9, 0x00, 0x8D, 0x16, 0x40,  // $C027
-        0xA2, 0x08, 0xAD, 0x16, 0x40, 0x4A, 0x26, 0x12, 0xCA, 0xD0, 0xF7,
-        0xA5, 0x12, 0x85, 0x11, 0x4C, 0x27, 0xC0,
+        0xA9,
+        0x01,
+        0x8D,
+        0x16,
+        0x40,
+        0xA9,
+        0x00,
+        0x8D,
+        0x16,
+        0x40,  // $C027
+        0xA2,
+        0x08,
+        0xAD,
+        0x16,
+        0x40,
+        0x4A,
+        0x26,
+        0x12,
+        0xCA,
+        0xD0,
+        0xF7,
+        0xA5,
+        0x12,
+        0x85,
+        0x11,
+        0x4C,
+        0x27,
+        0xC0,
     };
 }
 
@@ -157,8 +216,10 @@ TEST(Runner, OutputsInTheirOrder) {
     // Rendering is off all along, so every index is 0.
     std::vector<u8> zeros(256 * 240, 0);
     char hash[32];
-    std::snprintf(hash, sizeof(hash), "%016llX\n", static_cast<unsigned long long>(runner_hash(zeros.data(), zeros.size())));
-    EXPECT_TRUE(std::regex_match(rest, std::regex(std::string(hash) + "5A 00\n00\nframes=3 seconds=[0-9.]+ fps=[0-9.]+\n")))
+    std::snprintf(hash, sizeof(hash), "%016llX\n",
+                  static_cast<unsigned long long>(runner_hash(zeros.data(), zeros.size())));
+    EXPECT_TRUE(
+        std::regex_match(rest, std::regex(std::string(hash) + "5A 00\n00\nframes=3 seconds=[0-9.]+ fps=[0-9.]+\n")))
         << rest;
     std::string shot = read_file(png);
     ASSERT_GT(shot.size(), 8u);
@@ -172,10 +233,10 @@ TEST(Runner, PressedButtonsReachJoypadOne) {
         std::string peek;
     } cases[] = {
         {"", "00\n"},
-        {"--press 0-4:A", "80\n"},           // A is read first and rotated up to bit 7
+        {"--press 0-4:A", "80\n"},  // A is read first and rotated up to bit 7
         {"--press 0-4:AR", "81\n"},
         {"--press 0-4:BsSUDL", "7E\n"},
-        {"--press 0-2:A", "00\n"},           // released before the last frame
+        {"--press 0-2:A", "00\n"},  // released before the last frame
         {"--press 4:s --press 2-4:U", "28\n"},
     };
     for (const auto &c : cases) {

@@ -1,7 +1,8 @@
 // Headless display: an in-memory surface, the headless clock, and the last frame kept whole
 // (all 240 lines as palette indices and as display colours) for frame hashes and pictures.
-#include "platform/headless/headless.hpp"
 #include "platform/video.hpp"
+
+#include "platform/headless/headless.hpp"
 
 static u16 surface[320 * 240];
 static u8 frameindices[240 * 256];

@@ -1,7 +1,7 @@
 // SDL 1.2 display: the mode set, the flip and the tick count behind platform/video.cpp.
-#include <SDL.h>
-
 #include "platform/video.hpp"
+
+#include <SDL.h>
 
 static SDL_Surface *screen;
 

@@ -28,7 +28,7 @@ struct runner_options_t {
 // 0 when the arguments make sense; the message names the first one that does not.
 int runner_parse(int argc, char **argv, runner_options_t &options, std::string &error);
 int runner_buttons(const runner_options_t &options, int frame);  // buttons held during a frame
-u64 runner_hash(const u8 *data, size_t size);                     // 64-bit FNV-1a
-std::string runner_text(const u8 *nametable);                     // 30 lines of 32 characters
-int runner_writepng(const char *path, const u16 *colours);        // 256x240 RGB565; 0 written
+u64 runner_hash(const u8 *data, size_t size);                    // 64-bit FNV-1a
+std::string runner_text(const u8 *nametable);                    // 30 lines of 32 characters
+int runner_writepng(const char *path, const u16 *colours);       // 256x240 RGB565; 0 written
 int runner_main(int argc, char **argv);
