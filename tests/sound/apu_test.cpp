@@ -21,7 +21,11 @@ void count_irq() { irqcalls++; }
 
 // CPU memory the DMC fetches from: $8000-$FFFF through handlers, so a real read path sees it too.
 u8 dmcmemory[0x10000];
-u8 dmc_read(u32 addr) { return dmcmemory[addr & 0xFFFF]; }
+std::vector<u32> dmcfetches;
+u8 dmc_read(u32 addr) {
+    dmcfetches.push_back(addr);
+    return dmcmemory[addr & 0xFFFF];
+}
 dead6502data_t cpu;
 
 using writes_t = std::initializer_list<std::pair<u32, u8>>;
@@ -32,6 +36,7 @@ struct Apu : testing::Test {
         config.soundenabled = 1;
         irqcalls = 0;
         cpu = dead6502data_t{};
+        dmcfetches.clear();
         for (int p = 8; p < 16; p++) cpu.readfuncs[p] = dmc_read;
         dead6502_setdata(&cpu);
         ctx = apu_create(0, 16000, 60, 16, count_irq);
@@ -297,6 +302,32 @@ TEST_F(Apu, DmcDeltaCounterStaysInRange) {
     write({{0x4011, 0x01}});
     run(200);
     EXPECT_LE(state().dmc.regs[1], 1);
+}
+
+// Each byte plays bit 7 first, then bits 0 to 6; a 1 raises the delta counter by 2, a 0 lowers it.
+TEST_F(Apu, DmcBitOrderFromCpuMemory) {
+    dmcmemory[0xC000] = 0x81;
+    write({{0x4011, 64}, {0x4010, 0x00}, {0x4012, 0x00}, {0x4013, 0x00}, {0x4015, 0x10}});
+    std::vector<int> levels{64};
+    for (int i = 0; i < 80; i += 2) {
+        run(2);
+        int level = state().dmc.regs[1];
+        if (level != levels.back()) levels.push_back(level);
+    }
+    // The last bit of a sample that ends without looping is not played.
+    EXPECT_EQ(levels, (std::vector<int>{64, 66, 68, 66, 64, 62, 60, 58}));
+    EXPECT_EQ(dmcfetches, (std::vector<u32>{0xC000}));
+    dmcmemory[0xC000] = 0;
+}
+
+// Fetches run through $FFFF and continue at $8000.
+TEST_F(Apu, DmcAddressWrapsToEightThousand) {
+    write({{0x4010, 0x0F}, {0x4012, 0xFF}, {0x4013, 0x04}, {0x4015, 0x10}});
+    run(400);
+    ASSERT_EQ(dmcfetches.size(), 65u);
+    EXPECT_EQ(dmcfetches.front(), 0xFFC0u);
+    EXPECT_EQ(dmcfetches[63], 0xFFFFu);
+    EXPECT_EQ(dmcfetches[64], 0x8000u);
 }
 
 TEST_F(Apu, StatusBitSixReadsZero) {
