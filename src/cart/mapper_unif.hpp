@@ -1,5 +1,7 @@
 // Board descriptors chosen by board name (UNIF MAPR chunk or database).
 #pragma once
+#include <span>
+
 #include "cart/mapper_ines.hpp"
 
 struct unif_board_t {
@@ -10,3 +12,4 @@ struct unif_board_t {
 
 // Case-insensitive lookup; with none, enumerates the table one entry per call.
 const unif_board_t *mapper_init_unif(const char *name);
+std::span<const unif_board_t *const> mapper_unif_table();  // the whole table, in order

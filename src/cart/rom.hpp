@@ -46,3 +46,23 @@ void rom_setwramsize(rom_t *rom, int n);  // n x 4 KB of work RAM
 u32 rom_prgcrc32(rom_t *rom);
 u32 rom_chrcrc32(rom_t *rom);
 u32 rom_diskcrc32(rom_t *rom);
+
+// Nothing a file claims may make us allocate more than this for one chunk or for one area.
+constexpr u32 ROM_MAXSIZE = 16 * 1024 * 1024;
+
+// Loaders: given the open file at offset 0 and the zero-filled record with its file name; each returns the
+// record, or none after releasing it.
+rom_t *rom_load_ines(int file, rom_t *rom);
+rom_t *rom_load_ines20(int file, rom_t *rom);
+rom_t *rom_load_unif(int file, rom_t *rom);
+rom_t *rom_load_fds(int file, rom_t *rom);  // disk images; not built yet, rom_load refuses them
+rom_t *rom_load_nsf(int file, rom_t *rom);  // NSF music; not built yet, rom_load refuses them
+
+// Helpers shared by the loaders.
+// Reads exactly size bytes into a new heap buffer (size 1 .. ROM_MAXSIZE); none on a short read. The buffer
+// grows only as data arrives, so a header that lies about its sizes costs no more than the file holds.
+u8 *rom_readblock(int file, u32 size);
+// Builds both tile caches of the CHR ROM; 0 on success, 1 when out of memory.
+int rom_buildchrcache(rom_t *rom);
+// Gives an area exactly bytes bytes (0 frees it), keeping its content and zeroing what it gains; 0 on success.
+int rom_resize(u8 **buffer, u32 *size, u32 *mask, u32 bytes);

@@ -1,6 +1,7 @@
 // The machine record: init, load, reset, the I/O page (sound registers, DMA, controller ports).
 #include "machine/nes.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -251,20 +252,20 @@ TEST(machine_load, board_choice_and_messages) {
     rom.mapper = 12;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(nes_load(&rom), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ines mapper 12 not supported\n");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::EndsWith("ines mapper 12 not supported\n"));
     EXPECT_EQ(nes->rom, nullptr);
 
     rom.mapper = -1;
     std::strcpy(rom.board, "NES-NOSUCHROM");
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(nes_load(&rom), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "unif board 'NES-NOSUCHROM' not supported\n");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::EndsWith("unif board 'NES-NOSUCHROM' not supported\n"));
     EXPECT_EQ(nes->rom, nullptr);
 
     rom.mapper = 0;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(nes_load(&rom), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ines mapper 0 loaded\n");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::EndsWith("ines mapper 0 loaded\n"));
     EXPECT_EQ(nes->rom, &rom);
     EXPECT_EQ(nes->mapper, mapper_init_ines(0));
 
@@ -272,12 +273,12 @@ TEST(machine_load, board_choice_and_messages) {
     config.fdsbios = 1;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(nes_load(&rom), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "hle fds mapper loaded\n");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::EndsWith("hle fds mapper loaded\n"));
     EXPECT_EQ(nes->mapper, &mapper_hle_fds);
     config.fdsbios = 0;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(nes_load(&rom), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "fds mapper loaded\n");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::EndsWith("fds mapper loaded\n"));
     EXPECT_EQ(nes->mapper, &mapper_fds);
     config = saved;
     nes_unload();

@@ -1,0 +1,76 @@
+// iNES 105, the competition cartridge: MMC1 with a locked start-up bank, an outer PRG switch and a play timer.
+#include "cart/boards/boards.hpp"
+#include "cart/chips/mmc1.hpp"
+#include "cart/chips/payload.hpp"
+#include "cpu/dead6502.hpp"
+#include "machine/memory.hpp"
+#include "machine/nes.hpp"
+#include "shell/log.hpp"
+
+static u8 dip, prglock, timerenabled;
+static u8 lastchr0;  // CHR register 0 at the previous sync: the lock opens on its bit 4 rising
+static u32 counter;
+static u32 irqmax;
+
+static void sync() {
+    int r = mmc1_getlowchr();
+    mmc1_syncmirror();
+    mmc1_syncsram();
+    mem_setvram8(0, 0);
+    if (r & 0x10) {
+        timerenabled = 0;
+        counter = 0;
+    } else {
+        timerenabled = 1;
+    }
+    if (prglock && !(lastchr0 & 0x10) && (r & 0x10)) prglock = 0;
+    lastchr0 = static_cast<u8>(r);
+    if (prglock)
+        mem_setprg32(8, 0);
+    else if (r & 8)
+        mmc1_syncprg(7, 8);
+    else
+        mem_setprg32(8, (r >> 1) & 3);
+}
+
+static void reset(int) {
+    nes_setsramsize(2);
+    nes_setvramsize(1);
+    prglock = 1;
+    dip = 4;
+    irqmax = 0x28000000;
+    counter = 0;
+    timerenabled = 0;
+    lastchr0 = 0;
+    mmc1_init(sync);
+}
+
+static void line(int, int cycles) {
+    if (!timerenabled) return;
+    counter += static_cast<u32>(cycles / 3);
+    if (counter >= irqmax) dead6502_irq();
+}
+
+// Modes 2 and 3 carry the DIP switches for the board dialog: 2 sets them from data[0], 3 returns them there.
+static void state(int mode, u8 *data) {
+    if (mode == 2 || mode == 3) {
+        log_message("dip = %X\n", data[0]);
+        if (mode == 2)
+            dip = data[0];
+        else
+            data[0] = dip;
+        sync();
+        return;
+    }
+    if (mode != 0 && mode != 1) return;
+    payload_t p = payload_open(mode, data);
+    payload_u8(p, dip);
+    payload_u8(p, prglock);
+    payload_u8(p, timerenabled);
+    payload_le32(p, counter);
+    // mmc1_state syncs; the lock must not see a rising edge that only the load produced.
+    if (mode == 0) lastchr0 = data[p.pos + 1];
+    mmc1_state(mode, data + p.pos);
+}
+
+const mapper_t mapper105 = {105, reset, nullptr, line, state};

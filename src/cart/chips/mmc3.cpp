@@ -1,0 +1,139 @@
+#include "cart/chips/mmc3.hpp"
+
+#include "cart/chips/payload.hpp"
+#include "cart/rom.hpp"
+#include "cpu/dead6502.hpp"
+#include "machine/memory.hpp"
+#include "machine/nes.hpp"
+#include "ppu/ppu.hpp"
+
+static u8 command, prg[2], chr[8], mirror, sramenabled;
+static u8 irqlatch, irqcounter, irqenabled, irqreload;  // irqreload is not saved and survives resets
+static void (*mmc3_boardsync)();
+
+void mmc3_init(void (*sync)()) {
+    nes_setsramsize(2);
+    for (int page = 8; page < 16; page++) mem_setwrite(page, mmc3_write);
+    command = 0;
+    prg[0] = 60;
+    prg[1] = 61;
+    for (int i = 0; i < 8; i++) chr[i] = static_cast<u8>(i);
+    mirror = 0;
+    sramenabled = 1;
+    irqlatch = irqcounter = irqenabled = 0;
+    mmc3_boardsync = sync;
+    mmc3_boardsync();
+}
+
+void mmc3_write(u32 addr, u8 value) {
+    switch (addr & 0xE001) {
+    case 0x8000: command = value; break;
+    case 0x8001:
+        switch (command & 7) {
+        case 0:
+            chr[0] = value & 0xFE;
+            chr[1] = value | 1;
+            break;
+        case 1:
+            chr[2] = value & 0xFE;
+            chr[3] = value | 1;
+            break;
+        case 6: prg[0] = value & 0x3F; break;
+        case 7: prg[1] = value & 0x3F; break;
+        default: chr[(command & 7) + 2] = value; break;
+        }
+        break;
+    case 0xA000: mirror = value; break;
+    case 0xA001: break;  // RAM protect bits are not modelled; the RAM stays enabled
+    case 0xC000: irqlatch = value; return;
+    case 0xC001:
+        irqreload = 1;
+        irqcounter = 0;
+        return;
+    case 0xE000: irqenabled = 0; return;
+    case 0xE001: irqenabled = 1; return;
+    }
+    mmc3_boardsync();
+}
+
+void mmc3_line(int line, int) {
+    if (!((line >= 20 && line <= 260) || line == 1000)) return;
+    if ((nes->control1 & 0x18) != 0x18 || !irqenabled) return;
+    if (line == 20) {
+        // Pre-render line: a reload requested during vertical blank survives into the new frame.
+        irqcounter = irqreload;
+        return;
+    }
+    if (irqcounter == 0) {
+        irqcounter = irqlatch;
+        irqreload = 0;
+        return;
+    }
+    if (irqreload) {
+        irqreload = 0;
+        irqcounter = irqlatch;
+        if (irqlatch == 0) dead6502_irq();
+        return;
+    }
+    if (--irqcounter == 0) dead6502_irq();
+}
+
+void mmc3_state(int mode, u8 *data) {
+    if (mode != 0 && mode != 1) return;
+    payload_t p = payload_open(mode, data);
+    payload_u8(p, prg[0]);
+    payload_u8(p, prg[1]);
+    for (u8 &c : chr) payload_u8(p, c);
+    payload_u8(p, command);
+    payload_u8(p, mirror);
+    payload_u8(p, sramenabled);
+    payload_u8(p, irqlatch);
+    payload_u8(p, irqcounter);
+    payload_u8(p, irqenabled);
+    mmc3_boardsync();
+}
+
+int mmc3_getprgbank(int i) {
+    int s = (command & 0x40) ? 2 : 0;
+    const int b[4] = {prg[0], prg[1], 62, 63};
+    return (i & 1) ? b[i & 3] : b[(i & 3) ^ s];
+}
+
+int mmc3_getchrbank(int i) { return chr[(i & 7) ^ ((command & 0x80) ? 4 : 0)]; }
+
+void mmc3_syncprg(int and_, int or_) {
+    for (int i = 0; i < 4; i++) mem_setprg8(8 + i * 2, or_ | (and_ & mmc3_getprgbank(i)));
+}
+
+void mmc3_syncchr(int and_, int or_) {
+    for (int i = 0; i < 8; i++) mem_setchr1(i, or_ | (and_ & mmc3_getchrbank(i)));
+}
+
+void mmc3_syncvram(int and_, int or_) {
+    for (int i = 0; i < 8; i++) mem_setvram1(i, or_ | (and_ & mmc3_getchrbank(i)));
+}
+
+void mmc3_syncmirror() { ppu_setmirroring((mirror & 1) ? MIRROR_HORIZONTAL : MIRROR_VERTICAL); }
+
+void mmc3_syncsram() {
+    if (sramenabled)
+        mem_setsram8(6, 0);
+    else
+        mem_unsetcpu8(6);
+}
+
+void mmc3_sync() {
+    mmc3_syncprg(0xFF, 0);
+    if (nes->rom->chrsize)
+        mmc3_syncchr(0xFF, 0);
+    else
+        mmc3_syncvram(7, 0);
+    // Four-screen boards carry their own nametable RAM and ignore the mirroring register.
+    if (nes->rom->mirroring & 8)
+        ppu_setmirroring(MIRROR_FOUR);
+    else
+        mmc3_syncmirror();
+    mmc3_syncsram();
+}
+
+void mmc3_reset(int) { mmc3_init(mmc3_sync); }

@@ -1,0 +1,18 @@
+// MMC3: eight bank registers behind a command byte, and the scanline counter that raises IRQs.
+#pragma once
+#include "types.hpp"
+
+void mmc3_init(void (*sync)());  // 8 KB battery RAM, handler on $8000-$FFFF, power-on registers, then sync
+void mmc3_write(u32 addr, u8 value);
+void mmc3_line(int line, int cycles);
+// prg[0..1], chr[0..7], command, mirror, sramenabled, irqlatch, irqcounter, irqenabled - 16 bytes; then sync.
+void mmc3_state(int mode, u8 *data);
+void mmc3_sync();  // the plain TxROM boards
+void mmc3_syncprg(int and_, int or_);
+void mmc3_syncchr(int and_, int or_);
+void mmc3_syncvram(int and_, int or_);
+void mmc3_syncmirror();
+void mmc3_syncsram();
+int mmc3_getprgbank(int i);  // the 8 KB bank in window i (0-3, $8000-$E000)
+int mmc3_getchrbank(int i);  // the 1 KB bank in PPU slot i (0-7)
+void mmc3_reset(int hard);   // reset hook of the plain boards: mmc3_init(mmc3_sync)
