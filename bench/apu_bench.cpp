@@ -54,7 +54,8 @@ void BM_apu_endframe_all_channels(benchmark::State &state) {
         apu_endframe();
         benchmark::ClobberMemory();
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["samples/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 16000.0 / 60.0, benchmark::Counter::kIsRate);
 }

@@ -1,5 +1,7 @@
 // The sound unit: register decoding, channel behaviour measured on produced samples, status and IRQ rules,
 // mixing limits, and production in step with the frames.
+#include "sound/apu.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "platform/headless/headless.hpp"
 #include "platform/sound.hpp"
 #include "shell/config.hpp"
-#include "sound/apu.hpp"
 
 namespace {
 
@@ -194,7 +195,10 @@ TEST_F(Apu, ChannelAudibility) {
         {"triangle with linear 0 is silent", 2, {{0x4015, 4}, {0x4008, 0x80}, {0x400A, 0x80}, {0x400B, 0x08}}, false},
         {"noise plays", 3, {{0x4015, 8}, {0x400C, 0x3F}, {0x400E, 0x04}, {0x400F, 0x08}}, true},
         {"noise without length is silent", 3, {{0x4015, 8}, {0x400C, 0x1F}, {0x400E, 0x04}}, false},
-        {"$4015 = 0 after start silences", 0, {{0x4015, 1}, {0x4000, 0xBF}, {0x4002, 0x80}, {0x4003, 0x08}, {0x4015, 0}}, false},
+        {"$4015 = 0 after start silences",
+         0,
+         {{0x4015, 1}, {0x4000, 0xBF}, {0x4002, 0x80}, {0x4003, 0x08}, {0x4015, 0}},
+         false},
     };
     for (const row_t &r : rows) {
         SCOPED_TRACE(r.name);
@@ -211,8 +215,15 @@ TEST_F(Apu, ChannelAudibility) {
 
 // Period 256, shift 1, negate: the pulses' adders differ by one.
 TEST_F(Apu, SweepNegateDiffersBetweenPulses) {
-    write({{0x4015, 3}, {0x4000, 0xBF}, {0x4001, 0x89}, {0x4002, 0x00}, {0x4003, 0x09},
-           {0x4004, 0xBF}, {0x4005, 0x89}, {0x4006, 0x00}, {0x4007, 0x09}});
+    write({{0x4015, 3},
+           {0x4000, 0xBF},
+           {0x4001, 0x89},
+           {0x4002, 0x00},
+           {0x4003, 0x09},
+           {0x4004, 0xBF},
+           {0x4005, 0x89},
+           {0x4006, 0x00},
+           {0x4007, 0x09}});
     run(2);
     EXPECT_EQ(state().square[0].period, 127);
     EXPECT_EQ(state().square[1].period, 128);
@@ -377,9 +388,21 @@ TEST_F(Apu, MixClipsAtSixteenBits) {
         SetUp();
         apu_setext(ctx, &fakechip);
         extlevel = level;
-        write({{0x4015, 0x1F}, {0x4000, 0xBF}, {0x4002, 0x40}, {0x4003, 0x08}, {0x4004, 0xBF}, {0x4006, 0x40},
-               {0x4007, 0x08}, {0x4008, 0xFF}, {0x400A, 0x40}, {0x400B, 0x08}, {0x400C, 0x3F}, {0x400E, 0x00},
-               {0x400F, 0x08}, {0x4011, 0x7F}, {0x4010, 0x0F}});
+        write({{0x4015, 0x1F},
+               {0x4000, 0xBF},
+               {0x4002, 0x40},
+               {0x4003, 0x08},
+               {0x4004, 0xBF},
+               {0x4006, 0x40},
+               {0x4007, 0x08},
+               {0x4008, 0xFF},
+               {0x400A, 0x40},
+               {0x400B, 0x08},
+               {0x400C, 0x3F},
+               {0x400E, 0x00},
+               {0x400F, 0x08},
+               {0x4011, 0x7F},
+               {0x4010, 0x0F}});
         std::vector<i16> s = run(64);
         for (i16 v : s) EXPECT_EQ(v, level > 0 ? 32767 : -32768);
     }

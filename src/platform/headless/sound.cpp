@@ -1,9 +1,10 @@
 // Headless sound output: no device; every queued sample is kept for the tests and the runner.
+#include "platform/sound.hpp"
+
 #include <cstdio>
 #include <vector>
 
 #include "platform/headless/headless.hpp"
-#include "platform/sound.hpp"
 #include "shell/log.hpp"
 
 // Ten minutes of emulated sound; a longer run keeps its first ten minutes.
