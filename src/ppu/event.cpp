@@ -130,8 +130,9 @@ static inline bool run_step() {
 }
 
 int ppu_event_frame() {
-    // A bad opcode leaves the counter negative; a later frame starts from cycle 0 rather than firing every event.
-    if (ppucycles < 0) ppucycles = 0;
+    // A carry is at most a few instructions. A bad opcode leaves the counter negative and a damaged state
+    // can restore any number; either would fire the whole table at once, so such a frame starts at cycle 0.
+    if (ppucycles < 0 || ppucycles >= PPU_FRAMECYCLES) ppucycles = 0;
     curevent = 0;
     events[curevent++].handler();
     perform_due();

@@ -203,6 +203,13 @@ TEST_F(PpuEvent, BadOpcodeStopsTheFrame) {
     nes->mapper = &recording_mapper;
     ASSERT_EQ(ppu_event_frame(), 0);
     EXPECT_EQ(linecalls.size(), 261u);
+    // So does a frame after a state that restored an impossible counter.
+    linecalls.clear();
+    nes->cpu.pc = 0x8020;
+    ppucycles = 0x7FFFFFF0;
+    ASSERT_EQ(ppu_event_frame(), 0);
+    EXPECT_EQ(linecalls.size(), 261u);
+    EXPECT_LT(ppucycles, 100);
 }
 
 TEST_F(PpuEvent, DebuggerStep) {
