@@ -114,14 +114,17 @@ void ppu_drawline(u8 *line) {
 
 void drawspriteline(u8 *line) {
     static u8 sprline[264];
-    bool any = false;
+    // Only the span the sprites cover is cleared and merged.
+    int lo = 264, hi = 0;
+    for (const sprtemp_t &s : sprtemp) {
+        if (s.kind == 0) continue;
+        if (s.x < lo) lo = s.x;
+        if (s.x + 8 > hi) hi = s.x + 8;
+    }
+    if (lo < hi) std::memset(sprline + lo, 0, hi - lo);
     for (int e = 7; e >= 0; e--) {
         sprtemp_t &s = sprtemp[e];
         if (s.kind == 0) continue;
-        if (!any) {
-            std::memset(sprline, 0, sizeof(sprline));
-            any = true;
-        }
         u64 pixels = (s.pixels[0] & 0x03030303u) | (static_cast<u64>(s.pixels[1] & 0x03030303u) << 32);
         u8 high = static_cast<u8>(s.attributes << 2);
         u8 *dst = sprline + s.x;
@@ -141,9 +144,11 @@ void drawspriteline(u8 *line) {
         }
     }
     if (!(nes->control1 & 0x02)) std::memset(line + 8, 0, 8);
-    if (!any) return;
     u8 *bg = line + 8;
-    for (int x = (nes->control1 & 0x04) ? 0 : 8; x < 256; x++) {
+    int start = (nes->control1 & 0x04) ? 0 : 8;
+    if (lo < start) lo = start;
+    if (hi > 256) hi = 256;
+    for (int x = lo; x < hi; x++) {
         u8 s = sprline[x];
         if (!(s & 3)) continue;
         if (!(s & 0x10) || !(bg[x] & 3)) bg[x] = s | 0x10;

@@ -2,10 +2,13 @@
 // (all 240 lines as palette indices and as display colours) for frame hashes and pictures.
 #include "platform/video.hpp"
 
+#include <cstring>
+
 #include "platform/headless/headless.hpp"
 
 static u16 surface[320 * 240];
 static u8 frameindices[240 * 256];
+static u16 linecolours[240][32];
 static u16 framecolours[240 * 256];
 static int flips;
 
@@ -20,17 +23,21 @@ u32 video_backend_getticks() { return headless_getticks(); }
 void video_backend_idle() { headless_ticks++; }
 void video_backend_showcursor(int) {}
 
+// Cheap per line: the indices and the 32 emulated display colours they were shown with.
 void video_backend_line(int line, const u8 *pixels) {
     if (line < 0 || line > 239) return;
-    u8 *idx = frameindices + line * 256;
-    u16 *col = framecolours + line * 256;
-    for (int x = 0; x < 256; x++) {
-        idx[x] = pixels[x];
-        col[x] = palette16[pixels[x]];
-    }
+    std::memcpy(frameindices + line * 256, pixels, 256);
+    std::memcpy(linecolours[line], palette16, sizeof(linecolours[line]));
 }
 
 const u8 *headless_frame_indices() { return frameindices; }
-const u16 *headless_frame_colours() { return framecolours; }
+const u16 *headless_frame_colours() {
+    for (int line = 0; line < 240; line++)
+        for (int x = 0; x < 256; x++) {
+            u8 v = frameindices[line * 256 + x];
+            framecolours[line * 256 + x] = v < 32 ? linecolours[line][v] : palette16[v];
+        }
+    return framecolours;
+}
 const u16 *headless_surface() { return surface; }
 int headless_flips() { return flips; }
