@@ -160,6 +160,17 @@ static void load_bioses() {
 }
 
 // The start-up of vimbra_main up to the image (no main loop), for vimbra-headless.
+// Builds the machine, attaches the configured port devices and reads the BIOS images, a dot per step.
+static void machine_startup() {
+    nes_init();
+    splash_adddot();
+    nes_setinput(0, config.devices[0]);
+    nes_setinput(1, config.devices[1]);
+    nes_setexp(config.expdevice);
+    splash_adddot();
+    load_bioses();
+}
+
 void vimbra_startup_headless() {
     quit = 0;
     gui_active = 0;
@@ -167,11 +178,18 @@ void vimbra_startup_headless() {
     mkdir(curdir, 0755);
     nesscr = static_cast<u8 *>(std::calloc(NESSCR_SIZE, 1));
     init();
-    nes_init();
-    nes_setinput(0, config.devices[0]);
-    nes_setinput(1, config.devices[1]);
-    nes_setexp(config.expdevice);
-    load_bioses();
+    machine_startup();
+}
+
+void vimbra_shutdown() {
+    log_message("exiting...\n");
+    unloadrom();
+    nes_kill();
+    log_message("freeing screen buffer\n");
+    std::free(nesscr);
+    nesscr = nullptr;
+    vimbra_kill();
+    log_message("vimbra exiting...\n");
 }
 
 int vimbra_main(int argc, char **argv) {
@@ -210,13 +228,7 @@ int vimbra_main(int argc, char **argv) {
             path = argv[i];
     }
 
-    nes_init();
-    splash_adddot();
-    nes_setinput(0, config.devices[0]);
-    nes_setinput(1, config.devices[1]);
-    nes_setexp(config.expdevice);
-    splash_adddot();
-    load_bioses();
+    machine_startup();
 
     log_message("trying to load rom passed as parameter\n");
     if (path && loadrom(path) == 0) {
@@ -253,13 +265,6 @@ int vimbra_main(int argc, char **argv) {
         sound_update();
     }
 
-    log_message("exiting...\n");
-    unloadrom();
-    nes_kill();
-    log_message("freeing screen buffer\n");
-    std::free(nesscr);
-    nesscr = nullptr;
-    vimbra_kill();
-    log_message("vimbra exiting...\n");
+    vimbra_shutdown();
     return 0;
 }

@@ -23,6 +23,8 @@ int vimbra_main(int argc, char **argv);
 void vimbra_startup_headless();
 void init();
 void vimbra_kill();
+// Shutdown after the main loop: unload (saving disk changes and battery RAM), stop the machine, then vimbra_kill.
+void vimbra_shutdown();
 int loadrom(const char *path);
 void unloadrom();
 void showmappers();

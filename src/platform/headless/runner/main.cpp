@@ -8,12 +8,14 @@
 
 #include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
+#include "platform/file.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/headless/runner/runner.hpp"
 #include "platform/input.hpp"
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "shell/vimbra.hpp"
+#include "state/state.hpp"
 
 namespace {
 void set_buttons(int buttons) {
@@ -23,12 +25,26 @@ void set_buttons(int buttons) {
     }
 }
 
-void shutdown() {
-    unloadrom();
-    nes_kill();
-    std::free(nesscr);
-    nesscr = nullptr;
-    vimbra_kill();
+// 0 when the state file was read (a rejected header is logged by the loader).
+int load_state_file(const std::string &path) {
+    int h = file_open(path.c_str(), "rb");
+    if (h < 0) {
+        log_error("vimbra-headless: cannot open state '%s'\n", path.c_str());
+        return 1;
+    }
+    int r = nes_loadstate(h);
+    file_close(h);
+    return r;
+}
+
+int save_state_file(const std::string &path) {
+    int h = file_open(path.c_str(), "uwb");
+    if (h < 0) {
+        log_error("vimbra-headless: cannot create state '%s'\n", path.c_str());
+        return 1;
+    }
+    int r = nes_savestate(h);
+    return file_close(h) != 0 ? 1 : r;
 }
 }  // namespace
 
@@ -38,7 +54,8 @@ int runner_main(int argc, char **argv) {
     if (runner_parse(argc, argv, options, error) != 0) {
         std::fprintf(stderr,
                      "vimbra-headless: %s\nusage: vimbra-headless [--frames N] [--press F[-G]:BUTTONS]... [--text] "
-                     "[--screen FILE.png] [--wav FILE.wav] [--hash] [--peek ADDR[:LEN]]... [--bench] IMAGE\n",
+                     "[--screen FILE.png] [--wav FILE.wav] [--load-state FILE] [--save-state FILE] [--hash] "
+                     "[--peek ADDR[:LEN]]... [--bench] IMAGE\n",
                      error.c_str());
         return 3;
     }
@@ -53,7 +70,12 @@ int runner_main(int argc, char **argv) {
     vimbra_startup_headless();
     config.limitfps = 0;
     if (loadrom(options.image.c_str()) != 0) {
-        shutdown();
+        vimbra_shutdown();
+        std::fclose(out);
+        return 2;
+    }
+    if (!options.loadstate.empty() && load_state_file(options.loadstate) != 0) {
+        vimbra_shutdown();
         std::fclose(out);
         return 2;
     }
@@ -91,8 +113,10 @@ int runner_main(int argc, char **argv) {
     if (options.bench)
         std::fprintf(out, "frames=%d seconds=%.3f fps=%.1f\n", ran, seconds, seconds > 0 ? ran / seconds : 0.0);
     std::fflush(out);
+    if (!options.savestate.empty() && save_state_file(options.savestate) != 0 && status == 0) status = 2;
 
-    shutdown();
+    // Unloading as the program does at exit writes disk changes and battery saves.
+    vimbra_shutdown();
     std::fclose(out);
     return status;
 }

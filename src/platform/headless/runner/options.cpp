@@ -78,6 +78,10 @@ int runner_parse(int argc, char **argv, runner_options_t &o, std::string &error)
             o.screen = argv[++i];
         } else if (a == "--wav" && more) {
             o.wav = argv[++i];
+        } else if (a == "--load-state" && more) {
+            o.loadstate = argv[++i];
+        } else if (a == "--save-state" && more) {
+            o.savestate = argv[++i];
         } else if (a == "--text") {
             o.text = true;
         } else if (a == "--hash") {

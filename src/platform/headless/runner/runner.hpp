@@ -22,6 +22,7 @@ struct runner_options_t {
     bool text = false, hash = false, bench = false;
     std::string screen;
     std::string wav;
+    std::string loadstate, savestate;  // machine state files read before the first frame / written after the run
     std::vector<runner_peek_t> peeks;
     std::string image;
 };
