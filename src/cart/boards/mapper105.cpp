@@ -7,6 +7,9 @@
 #include "machine/nes.hpp"
 #include "shell/log.hpp"
 
+constexpr int payload_bytes = 14;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
+
 static u8 dip, prglock, timerenabled;
 static u8 lastchr0;  // CHR register 0 at the previous sync: the lock opens on its bit 4 rising
 static u32 counter;

@@ -3,6 +3,9 @@
 #include "cart/chips/payload.hpp"
 #include "machine/memory.hpp"
 
+constexpr int payload_bytes = 3;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
+
 u8 latch_reg;
 u16 latch_addr;
 static void (*latch_sync)();

@@ -6,6 +6,9 @@
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
 
+constexpr int payload_bytes = 7;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
+
 static u8 regs[4], latch, latchpos, lastreg;
 static void (*mmc1_boardsync)();
 

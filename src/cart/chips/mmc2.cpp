@@ -7,6 +7,9 @@
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
 
+constexpr int payload_bytes = 8;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
+
 static u8 PRGBank, Mirroring, LatchA[2], LatchB[2], LatchAState, LatchBState;
 static void (*latchsync)();
 

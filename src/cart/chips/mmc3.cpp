@@ -7,6 +7,9 @@
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
 
+constexpr int payload_bytes = 16;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
+
 static u8 command, prg[2], chr[8], mirror, sramenabled;
 static u8 irqlatch, irqcounter, irqenabled, irqreload;  // irqreload is not saved and survives resets
 static void (*mmc3_boardsync)();
