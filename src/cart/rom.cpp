@@ -72,9 +72,9 @@ rom_t *rom_load(const char *path) {
 
 void rom_unload(rom_t *rom) {
     if (!rom) return;
-    u8 *buffers[] = {rom->prg,      rom->chr,          rom->vram,      rom->svram,           rom->sram,
-                     rom->wram,     rom->chrcache,     rom->chrcache_hflip, rom->vramcache, rom->vramcache_hflip,
-                     rom->disk,     rom->orig_disk};
+    u8 *buffers[] = {rom->prg,  rom->chr,      rom->vram,           rom->svram,     rom->sram,
+                     rom->wram, rom->chrcache, rom->chrcache_hflip, rom->vramcache, rom->vramcache_hflip,
+                     rom->disk, rom->orig_disk};
     for (u8 *b : buffers) std::free(b);
     std::memset(rom, 0, sizeof(*rom));
     std::free(rom);

@@ -20,7 +20,8 @@ std::string unif_image(const char *board, size_t prg, size_t chr) {
     std::string data(prg, '\0');
     for (size_t i = 0; i < prg; i++) data[i] = static_cast<char>((i >> 10) ^ i);
     img += "PRG0" + le32(static_cast<u32>(prg)) + data;
-    if (chr) img += "CHR0" + le32(static_cast<u32>(chr)) + data.substr(0, chr) + std::string(chr > prg ? chr - prg : 0, 'c');
+    if (chr)
+        img += "CHR0" + le32(static_cast<u32>(chr)) + data.substr(0, chr) + std::string(chr > prg ? chr - prg : 0, 'c');
     return img;
 }
 
@@ -38,23 +39,31 @@ std::vector<bus_write_t> operator+(std::vector<bus_write_t> a, const std::vector
 void check_expect(const expect_t &e) {
     const u32 size = static_cast<u32>(e.kb) * 1024;
     switch (e.kind) {
-    case 'P': EXPECT_EQ(cpu_prgbank(e.page, size), e.bank) << "PRG page " << e.page; break;
-    case 'C': EXPECT_EQ(ppu_chrbank(e.page, size), e.bank) << "CHR page " << e.page; break;
-    case 'V': EXPECT_EQ(ppu_chrbank(e.page, size, true), e.bank) << "CHR RAM page " << e.page; break;
-    case 'S': {
-        const rom_t *r = nes->rom;
-        const u8 *p = nes->cpu.readpages[e.page];
-        int bank = (p && r->sram && p >= r->sram && p < r->sram + r->sramsize) ? static_cast<int>((p - r->sram) / size)
-                                                                               : -1;
-        EXPECT_EQ(bank, e.bank) << "battery RAM page " << e.page;
-        break;
-    }
-    case 'M':
-        if (ppu_mirroring_live()) {
-            EXPECT_EQ(ppu_mirroring_now(), e.bank) << "mirroring";
+        case 'P':
+            EXPECT_EQ(cpu_prgbank(e.page, size), e.bank) << "PRG page " << e.page;
+            break;
+        case 'C':
+            EXPECT_EQ(ppu_chrbank(e.page, size), e.bank) << "CHR page " << e.page;
+            break;
+        case 'V':
+            EXPECT_EQ(ppu_chrbank(e.page, size, true), e.bank) << "CHR RAM page " << e.page;
+            break;
+        case 'S': {
+            const rom_t *r = nes->rom;
+            const u8 *p = nes->cpu.readpages[e.page];
+            int bank = (p && r->sram && p >= r->sram && p < r->sram + r->sramsize)
+                           ? static_cast<int>((p - r->sram) / size)
+                           : -1;
+            EXPECT_EQ(bank, e.bank) << "battery RAM page " << e.page;
+            break;
         }
-        break;
-    default: ADD_FAILURE() << "bad expectation kind " << e.kind;
+        case 'M':
+            if (ppu_mirroring_live()) {
+                EXPECT_EQ(ppu_mirroring_now(), e.bank) << "mirroring";
+            }
+            break;
+        default:
+            ADD_FAILURE() << "bad expectation kind " << e.kind;
     }
 }
 

@@ -59,11 +59,11 @@ TEST_F(EventBoard, TimerCountsCpuCyclesUntilTheLimit) {
     const u32 start = 0x28000000u - 100;
     for (int i = 0; i < 4; i++) p[3 + i] = static_cast<u8>(start >> (8 * i));
     nes->mapper->state(0, p);
-    EXPECT_FALSE(irq_after(2));   // 2 / 3 adds nothing
-    EXPECT_FALSE(irq_after(297)); // 99 cycles
-    EXPECT_TRUE(irq_after(3));    // the limit is reached
-    EXPECT_TRUE(irq_after(0));    // and the request repeats while it stays reached
-    serial(0xA000, 0x10);  // bit 4 set: timer off and cleared
+    EXPECT_FALSE(irq_after(2));    // 2 / 3 adds nothing
+    EXPECT_FALSE(irq_after(297));  // 99 cycles
+    EXPECT_TRUE(irq_after(3));     // the limit is reached
+    EXPECT_TRUE(irq_after(0));     // and the request repeats while it stays reached
+    serial(0xA000, 0x10);          // bit 4 set: timer off and cleared
     EXPECT_FALSE(irq_after(30000));
     nes->mapper->state(1, p);
     EXPECT_EQ(p[2], 0);

@@ -1,9 +1,10 @@
 // MMC1: the serial load rules, bank selection, the 512 KB outer bit, battery RAM and the board names on it.
+#include "cart/chips/mmc1.hpp"
+
 #include <gtest/gtest.h>
 
 #include "cart/board_support.hpp"
 #include "cart/cart_support.hpp"
-#include "cart/chips/mmc1.hpp"
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
@@ -15,7 +16,9 @@ TEST(Mmc1, Mappings) {
     const board_case_t cases[] = {
         {"iNES 1, 256 KB PRG, 128 KB CHR",
          ines_image(16, 16, 1),
-         {{"power-on", {}, {{'P', 8, 16, 0}, {'P', 12, 16, 15}, {'C', 0, 4, 0}, {'C', 4, 4, 1}, {'S', 6, 8, 0}, {'M', 0, 0, 2}}},
+         {{"power-on",
+           {},
+           {{'P', 8, 16, 0}, {'P', 12, 16, 15}, {'C', 0, 4, 0}, {'C', 4, 4, 1}, {'S', 6, 8, 0}, {'M', 0, 0, 2}}},
           {"16 KB at $8000", mmc1_serial(0xE000, 5), {{'P', 8, 16, 5}, {'P', 12, 16, 15}}},
           {"32 KB mode, horizontal, 4 KB CHR",
            mmc1_serial(0x8000, 0x13),
@@ -98,6 +101,6 @@ TEST_F(Mmc1Serial, StatePayloadRoundTrips) {
     EXPECT_EQ(cpu_prgbank(8, 16384), 0);
     nes->mapper->state(0, saved);
     EXPECT_EQ(cpu_prgbank(8, 16384), 5);  // the mapping follows the loaded registers
-    write(0xA000, {0, 0, 1});  // and the pending serial load resumes
+    write(0xA000, {0, 0, 1});             // and the pending serial load resumes
     EXPECT_EQ(mmc1_getlowchr(), 0x13 & 0x1E);
 }

@@ -14,7 +14,9 @@ TEST(Mmc2Mmc4, Mappings) {
     const board_case_t cases[] = {
         {"iNES 9",
          ines_image(8, 16, 9),
-         {{"power-on", {}, {{'P', 8, 8, 0}, {'P', 10, 8, 13}, {'P', 12, 8, 14}, {'P', 14, 8, 15}, {'C', 0, 4, 0}, {'C', 4, 4, 0}}},
+         {{"power-on",
+           {},
+           {{'P', 8, 8, 0}, {'P', 10, 8, 13}, {'P', 12, 8, 14}, {'P', 14, 8, 15}, {'C', 0, 4, 0}, {'C', 4, 4, 0}}},
           {"registers", latches, {{'P', 8, 8, 5}, {'P', 10, 8, 13}, {'C', 0, 4, 3}, {'C', 4, 4, 5}}},
           {"bit 0 clear: vertical", {{0xF000, 0}}, {{'M', 0, 0, 1}}},
           {"bit 0 set: horizontal", {{0xF000, 1}}, {{'M', 0, 0, 0}}},
@@ -46,7 +48,7 @@ TEST(Mmc2Mmc4, TilesFdAndFeSwitchTheirHalfAtOnce) {
             int table, low, high;
         } rows[] = {
             {0xFE, 0, 4, 5},  // the $FE tile itself is already drawn from the new bank
-            {0x20, 0, 4, 5},  {0xFE, 1, 4, 6}, {0xFD, 1, 4, 5}, {0xFD, 0, 3, 5}, {0xFF, 1, 3, 5}, {0xFE, 1, 3, 6},
+            {0x20, 0, 4, 5}, {0xFE, 1, 4, 6}, {0xFD, 1, 4, 5}, {0xFD, 0, 3, 5}, {0xFF, 1, 3, 5}, {0xFE, 1, 3, 6},
         };
         for (const auto &row : rows) {
             nes->mapper->tile(row.tile, row.table);

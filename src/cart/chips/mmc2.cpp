@@ -23,12 +23,24 @@ static void init(void (*sync)(), writefunc_t write) {
 
 static void write(u32 addr, u8 value) {
     switch (addr & 0xF000) {
-    case 0xA000: PRGBank = value & 0x0F; break;
-    case 0xB000: LatchA[0] = value & 0x1F; break;
-    case 0xC000: LatchA[1] = value & 0x1F; break;
-    case 0xD000: LatchB[0] = value & 0x1F; break;
-    case 0xE000: LatchB[1] = value & 0x1F; break;
-    case 0xF000: Mirroring = (~value) & 1; break;
+        case 0xA000:
+            PRGBank = value & 0x0F;
+            break;
+        case 0xB000:
+            LatchA[0] = value & 0x1F;
+            break;
+        case 0xC000:
+            LatchA[1] = value & 0x1F;
+            break;
+        case 0xD000:
+            LatchB[0] = value & 0x1F;
+            break;
+        case 0xE000:
+            LatchB[1] = value & 0x1F;
+            break;
+        case 0xF000:
+            Mirroring = (~value) & 1;
+            break;
     }
     latchsync();
 }

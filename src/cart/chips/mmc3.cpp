@@ -30,31 +30,48 @@ void mmc3_init(void (*sync)()) {
 
 void mmc3_write(u32 addr, u8 value) {
     switch (addr & 0xE001) {
-    case 0x8000: command = value; break;
-    case 0x8001:
-        switch (command & 7) {
-        case 0:
-            chr[0] = value & 0xFE;
-            chr[1] = value | 1;
+        case 0x8000:
+            command = value;
             break;
-        case 1:
-            chr[2] = value & 0xFE;
-            chr[3] = value | 1;
+        case 0x8001:
+            switch (command & 7) {
+                case 0:
+                    chr[0] = value & 0xFE;
+                    chr[1] = value | 1;
+                    break;
+                case 1:
+                    chr[2] = value & 0xFE;
+                    chr[3] = value | 1;
+                    break;
+                case 6:
+                    prg[0] = value & 0x3F;
+                    break;
+                case 7:
+                    prg[1] = value & 0x3F;
+                    break;
+                default:
+                    chr[(command & 7) + 2] = value;
+                    break;
+            }
             break;
-        case 6: prg[0] = value & 0x3F; break;
-        case 7: prg[1] = value & 0x3F; break;
-        default: chr[(command & 7) + 2] = value; break;
-        }
-        break;
-    case 0xA000: mirror = value; break;
-    case 0xA001: break;  // RAM protect bits are not modelled; the RAM stays enabled
-    case 0xC000: irqlatch = value; return;
-    case 0xC001:
-        irqreload = 1;
-        irqcounter = 0;
-        return;
-    case 0xE000: irqenabled = 0; return;
-    case 0xE001: irqenabled = 1; return;
+        case 0xA000:
+            mirror = value;
+            break;
+        case 0xA001:
+            break;  // RAM protect bits are not modelled; the RAM stays enabled
+        case 0xC000:
+            irqlatch = value;
+            return;
+        case 0xC001:
+            irqreload = 1;
+            irqcounter = 0;
+            return;
+        case 0xE000:
+            irqenabled = 0;
+            return;
+        case 0xE001:
+            irqenabled = 1;
+            return;
     }
     mmc3_boardsync();
 }
