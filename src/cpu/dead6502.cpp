@@ -32,24 +32,18 @@ static u8 nmicycles = 7;
 
 static inline u8 rd(u32 a) {
     const u32 page = a >> 12;
-    if (a < 0x2000)
-        return data->readpages[page][a & 0x7FF];
-    if (const u8 *p = data->readpages[page])
-        return p[a & 0xFFF];
-    if (const readfunc_t f = data->readfuncs[page])
-        return f(a);
+    if (a < 0x2000) return data->readpages[page][a & 0x7FF];
+    if (const u8 *p = data->readpages[page]) return p[a & 0xFFF];
+    if (const readfunc_t f = data->readfuncs[page]) return f(a);
     return 0;
 }
 
 // Executing from an empty page reads 0, which runs BRK.
 static inline u8 oprd(u32 a) {
     const u32 page = a >> 12;
-    if (a < 0x2000)
-        return data->opreadpages[page][a & 0x7FF];
-    if (const u8 *p = data->opreadpages[page])
-        return p[a & 0xFFF];
-    if (const readfunc_t f = data->opreadfuncs[page])
-        return f(a);
+    if (a < 0x2000) return data->opreadpages[page][a & 0x7FF];
+    if (const u8 *p = data->opreadpages[page]) return p[a & 0xFFF];
+    if (const readfunc_t f = data->opreadfuncs[page]) return f(a);
     return 0;
 }
 
@@ -63,8 +57,7 @@ static inline void wr(u32 a, u8 v) {
         p[a & 0xFFF] = v;
         return;
     }
-    if (const writefunc_t f = data->writefuncs[page])
-        f(a, v);
+    if (const writefunc_t f = data->writefuncs[page]) f(a, v);
 }
 
 // Zero page and the fast stack operations go straight to the work RAM behind page 0.
@@ -101,8 +94,7 @@ static inline u16 zpword(u8 pointer) {
 // Reads pay a cycle when the index carries into the high byte; stores and read-modify-writes never do.
 
 static inline u16 indexed(u16 base, u8 index, bool penalty) {
-    if (penalty && (base & 0xFF) + index > 0xFF)
-        cyclesexec++;
+    if (penalty && (base & 0xFF) + index > 0xFF) cyclesexec++;
     return static_cast<u16>(base + index);
 }
 
@@ -181,8 +173,7 @@ static inline void rmw_twice() {
 
 static inline void branch(bool taken) {
     const i8 offset = static_cast<i8>(fetch8());
-    if (!taken)
-        return;
+    if (!taken) return;
     addrtmp = static_cast<u16>(data->pc + offset);
     cyclesexec += ((addrtmp ^ data->pc) & 0xFF00) ? 2 : 1;
     data->pc = addrtmp;
@@ -197,10 +188,8 @@ static inline void adc(u8 m) {
     const u32 a = data->a;
     const u32 sum = a + m + (data->p & FLAG_C);
     u8 p = data->p & static_cast<u8>(~(FLAG_C | FLAG_V));
-    if (sum > 0xFF)
-        p |= FLAG_C;
-    if ((sum ^ a) & (m ^ sum) & 0x80)
-        p |= FLAG_V;
+    if (sum > 0xFF) p |= FLAG_C;
+    if ((sum ^ a) & (m ^ sum) & 0x80) p |= FLAG_V;
     data->p = p;
     data->a = static_cast<u8>(sum);
     setnz(data->a);
@@ -210,10 +199,8 @@ static inline void sbc(u8 m) {
     const u32 a = data->a;
     const u32 diff = (a - m - ((data->p & FLAG_C) ? 0 : 1)) & 0xFFFF;
     u8 p = data->p & static_cast<u8>(~(FLAG_C | FLAG_V));
-    if ((diff & 0xFF00) == 0)
-        p |= FLAG_C;
-    if ((m ^ a) & (diff ^ a) & 0x80)
-        p |= FLAG_V;
+    if ((diff & 0xFF00) == 0) p |= FLAG_C;
+    if ((m ^ a) & (diff ^ a) & 0x80) p |= FLAG_V;
     data->p = p;
     data->a = static_cast<u8>(diff);
     setnz(data->a);
@@ -479,185 +466,183 @@ struct opdef_t {
 };
 
 // The documented opcodes with their base cycles; everything else stops the emulation.
+// clang-format off
 static constexpr opdef_t opdefs[] = {
-    {0x00, "brk", MODE_IMP, 7, op_brk_imp},
-    {0x01, "ora", MODE_INX, 6, op_ora_inx},
-    {0x05, "ora", MODE_ZPG, 3, op_ora_zpg},
-    {0x06, "asl", MODE_ZPG, 5, op_asl_zpg},
-    {0x08, "php", MODE_IMP, 3, op_php_imp},
-    {0x09, "ora", MODE_IMM, 2, op_ora_imm},
-    {0x0A, "asl", MODE_ACC, 2, op_asl_acc},
-    {0x0D, "ora", MODE_ABS, 4, op_ora_abs},
-    {0x0E, "asl", MODE_ABS, 6, op_asl_abs},
-    {0x10, "bpl", MODE_REL, 2, op_bpl_rel},
-    {0x11, "ora", MODE_INY, 5, op_ora_iny},
-    {0x15, "ora", MODE_ZPX, 4, op_ora_zpx},
-    {0x16, "asl", MODE_ZPX, 6, op_asl_zpx},
-    {0x18, "clc", MODE_IMP, 2, op_clc_imp},
-    {0x19, "ora", MODE_ABY, 4, op_ora_aby},
-    {0x1D, "ora", MODE_ABX, 4, op_ora_abx},
-    {0x1E, "asl", MODE_ABX, 7, op_asl_abx},
-    {0x20, "jsr", MODE_ABS, 6, op_jsr_abs},
-    {0x21, "and", MODE_INX, 6, op_and_inx},
-    {0x24, "bit", MODE_ZPG, 3, op_bit_zpg},
-    {0x25, "and", MODE_ZPG, 3, op_and_zpg},
-    {0x26, "rol", MODE_ZPG, 5, op_rol_zpg},
-    {0x28, "plp", MODE_IMP, 4, op_plp_imp},
-    {0x29, "and", MODE_IMM, 2, op_and_imm},
-    {0x2A, "rol", MODE_ACC, 2, op_rol_acc},
-    {0x2C, "bit", MODE_ABS, 4, op_bit_abs},
-    {0x2D, "and", MODE_ABS, 4, op_and_abs},
-    {0x2E, "rol", MODE_ABS, 6, op_rol_abs},
-    {0x30, "bmi", MODE_REL, 2, op_bmi_rel},
-    {0x31, "and", MODE_INY, 5, op_and_iny},
-    {0x35, "and", MODE_ZPX, 4, op_and_zpx},
-    {0x36, "rol", MODE_ZPX, 6, op_rol_zpx},
-    {0x38, "sec", MODE_IMP, 2, op_sec_imp},
-    {0x39, "and", MODE_ABY, 4, op_and_aby},
-    {0x3D, "and", MODE_ABX, 4, op_and_abx},
-    {0x3E, "rol", MODE_ABX, 7, op_rol_abx},
-    {0x40, "rti", MODE_IMP, 6, op_rti_imp},
-    {0x41, "eor", MODE_INX, 6, op_eor_inx},
-    {0x45, "eor", MODE_ZPG, 3, op_eor_zpg},
-    {0x46, "lsr", MODE_ZPG, 5, op_lsr_zpg},
-    {0x48, "pha", MODE_IMP, 3, op_pha_imp},
-    {0x49, "eor", MODE_IMM, 2, op_eor_imm},
-    {0x4A, "lsr", MODE_ACC, 2, op_lsr_acc},
-    {0x4C, "jmp", MODE_ABS, 3, op_jmp_abs},
-    {0x4D, "eor", MODE_ABS, 4, op_eor_abs},
-    {0x4E, "lsr", MODE_ABS, 6, op_lsr_abs},
-    {0x50, "bvc", MODE_REL, 2, op_bvc_rel},
-    {0x51, "eor", MODE_INY, 5, op_eor_iny},
-    {0x55, "eor", MODE_ZPX, 4, op_eor_zpx},
-    {0x56, "lsr", MODE_ZPX, 6, op_lsr_zpx},
-    {0x58, "cli", MODE_IMP, 2, op_cli_imp},
-    {0x59, "eor", MODE_ABY, 4, op_eor_aby},
-    {0x5D, "eor", MODE_ABX, 4, op_eor_abx},
-    {0x5E, "lsr", MODE_ABX, 7, op_lsr_abx},
-    {0x60, "rts", MODE_IMP, 6, op_rts_imp},
-    {0x61, "adc", MODE_INX, 6, op_adc_inx},
-    {0x65, "adc", MODE_ZPG, 3, op_adc_zpg},
-    {0x66, "ror", MODE_ZPG, 5, op_ror_zpg},
-    {0x68, "pla", MODE_IMP, 4, op_pla_imp},
     {0x69, "adc", MODE_IMM, 2, op_adc_imm},
-    {0x6A, "ror", MODE_ACC, 2, op_ror_acc},
-    {0x6C, "jmp", MODE_IND, 5, op_jmp_ind},
-    {0x6D, "adc", MODE_ABS, 4, op_adc_abs},
-    {0x6E, "ror", MODE_ABS, 6, op_ror_abs},
-    {0x70, "bvs", MODE_REL, 2, op_bvs_rel},
-    {0x71, "adc", MODE_INY, 5, op_adc_iny},
+    {0x65, "adc", MODE_ZPG, 3, op_adc_zpg},
     {0x75, "adc", MODE_ZPX, 4, op_adc_zpx},
-    {0x76, "ror", MODE_ZPX, 6, op_ror_zpx},
-    {0x78, "sei", MODE_IMP, 2, op_sei_imp},
-    {0x79, "adc", MODE_ABY, 4, op_adc_aby},
+    {0x6D, "adc", MODE_ABS, 4, op_adc_abs},
     {0x7D, "adc", MODE_ABX, 4, op_adc_abx},
-    {0x7E, "ror", MODE_ABX, 7, op_ror_abx},
-    {0x81, "sta", MODE_INX, 6, op_sta_inx},
-    {0x84, "sty", MODE_ZPG, 3, op_sty_zpg},
-    {0x85, "sta", MODE_ZPG, 3, op_sta_zpg},
-    {0x86, "stx", MODE_ZPG, 3, op_stx_zpg},
-    {0x88, "dey", MODE_IMP, 2, op_dey_imp},
-    {0x8A, "txa", MODE_IMP, 2, op_txa_imp},
-    {0x8C, "sty", MODE_ABS, 4, op_sty_abs},
-    {0x8D, "sta", MODE_ABS, 4, op_sta_abs},
-    {0x8E, "stx", MODE_ABS, 4, op_stx_abs},
+    {0x79, "adc", MODE_ABY, 4, op_adc_aby},
+    {0x61, "adc", MODE_INX, 6, op_adc_inx},
+    {0x71, "adc", MODE_INY, 5, op_adc_iny},
+    {0x29, "and", MODE_IMM, 2, op_and_imm},
+    {0x25, "and", MODE_ZPG, 3, op_and_zpg},
+    {0x35, "and", MODE_ZPX, 4, op_and_zpx},
+    {0x2D, "and", MODE_ABS, 4, op_and_abs},
+    {0x3D, "and", MODE_ABX, 4, op_and_abx},
+    {0x39, "and", MODE_ABY, 4, op_and_aby},
+    {0x21, "and", MODE_INX, 6, op_and_inx},
+    {0x31, "and", MODE_INY, 5, op_and_iny},
+    {0x0A, "asl", MODE_ACC, 2, op_asl_acc},
+    {0x06, "asl", MODE_ZPG, 5, op_asl_zpg},
+    {0x16, "asl", MODE_ZPX, 6, op_asl_zpx},
+    {0x0E, "asl", MODE_ABS, 6, op_asl_abs},
+    {0x1E, "asl", MODE_ABX, 7, op_asl_abx},
     {0x90, "bcc", MODE_REL, 2, op_bcc_rel},
-    {0x91, "sta", MODE_INY, 6, op_sta_iny},
-    {0x94, "sty", MODE_ZPX, 4, op_sty_zpx},
-    {0x95, "sta", MODE_ZPX, 4, op_sta_zpx},
-    {0x96, "stx", MODE_ZPY, 4, op_stx_zpy},
-    {0x98, "tya", MODE_IMP, 2, op_tya_imp},
-    {0x99, "sta", MODE_ABY, 5, op_sta_aby},
-    {0x9A, "txs", MODE_IMP, 2, op_txs_imp},
-    {0x9D, "sta", MODE_ABX, 5, op_sta_abx},
-    {0xA0, "ldy", MODE_IMM, 2, op_ldy_imm},
-    {0xA1, "lda", MODE_INX, 6, op_lda_inx},
-    {0xA2, "ldx", MODE_IMM, 2, op_ldx_imm},
-    {0xA4, "ldy", MODE_ZPG, 3, op_ldy_zpg},
-    {0xA5, "lda", MODE_ZPG, 3, op_lda_zpg},
-    {0xA6, "ldx", MODE_ZPG, 3, op_ldx_zpg},
-    {0xA8, "tay", MODE_IMP, 2, op_tay_imp},
-    {0xA9, "lda", MODE_IMM, 2, op_lda_imm},
-    {0xAA, "tax", MODE_IMP, 2, op_tax_imp},
-    {0xAC, "ldy", MODE_ABS, 4, op_ldy_abs},
-    {0xAD, "lda", MODE_ABS, 4, op_lda_abs},
-    {0xAE, "ldx", MODE_ABS, 4, op_ldx_abs},
     {0xB0, "bcs", MODE_REL, 2, op_bcs_rel},
-    {0xB1, "lda", MODE_INY, 5, op_lda_iny},
-    {0xB4, "ldy", MODE_ZPX, 4, op_ldy_zpx},
-    {0xB5, "lda", MODE_ZPX, 4, op_lda_zpx},
-    {0xB6, "ldx", MODE_ZPY, 4, op_ldx_zpy},
-    {0xB8, "clv", MODE_IMP, 2, op_clv_imp},
-    {0xB9, "lda", MODE_ABY, 4, op_lda_aby},
-    {0xBA, "tsx", MODE_IMP, 2, op_tsx_imp},
-    {0xBC, "ldy", MODE_ABX, 4, op_ldy_abx},
-    {0xBD, "lda", MODE_ABX, 4, op_lda_abx},
-    {0xBE, "ldx", MODE_ABY, 4, op_ldx_aby},
-    {0xC0, "cpy", MODE_IMM, 2, op_cpy_imm},
-    {0xC1, "cmp", MODE_INX, 6, op_cmp_inx},
-    {0xC4, "cpy", MODE_ZPG, 3, op_cpy_zpg},
-    {0xC5, "cmp", MODE_ZPG, 3, op_cmp_zpg},
-    {0xC6, "dec", MODE_ZPG, 5, op_dec_zpg},
-    {0xC8, "iny", MODE_IMP, 2, op_iny_imp},
-    {0xC9, "cmp", MODE_IMM, 2, op_cmp_imm},
-    {0xCA, "dex", MODE_IMP, 2, op_dex_imp},
-    {0xCC, "cpy", MODE_ABS, 4, op_cpy_abs},
-    {0xCD, "cmp", MODE_ABS, 4, op_cmp_abs},
-    {0xCE, "dec", MODE_ABS, 6, op_dec_abs},
-    {0xD0, "bne", MODE_REL, 2, op_bne_rel},
-    {0xD1, "cmp", MODE_INY, 5, op_cmp_iny},
-    {0xD5, "cmp", MODE_ZPX, 4, op_cmp_zpx},
-    {0xD6, "dec", MODE_ZPX, 6, op_dec_zpx},
-    {0xD8, "cld", MODE_IMP, 2, op_cld_imp},
-    {0xD9, "cmp", MODE_ABY, 4, op_cmp_aby},
-    {0xDD, "cmp", MODE_ABX, 4, op_cmp_abx},
-    {0xDE, "dec", MODE_ABX, 7, op_dec_abx},
-    {0xE0, "cpx", MODE_IMM, 2, op_cpx_imm},
-    {0xE1, "sbc", MODE_INX, 6, op_sbc_inx},
-    {0xE4, "cpx", MODE_ZPG, 3, op_cpx_zpg},
-    {0xE5, "sbc", MODE_ZPG, 3, op_sbc_zpg},
-    {0xE6, "inc", MODE_ZPG, 5, op_inc_zpg},
-    {0xE8, "inx", MODE_IMP, 2, op_inx_imp},
-    {0xE9, "sbc", MODE_IMM, 2, op_sbc_imm},
-    {0xEA, "nop", MODE_IMP, 2, op_nop_imp},
-    {0xEC, "cpx", MODE_ABS, 4, op_cpx_abs},
-    {0xED, "sbc", MODE_ABS, 4, op_sbc_abs},
-    {0xEE, "inc", MODE_ABS, 6, op_inc_abs},
     {0xF0, "beq", MODE_REL, 2, op_beq_rel},
-    {0xF1, "sbc", MODE_INY, 5, op_sbc_iny},
-    {0xF5, "sbc", MODE_ZPX, 4, op_sbc_zpx},
+    {0x30, "bmi", MODE_REL, 2, op_bmi_rel},
+    {0xD0, "bne", MODE_REL, 2, op_bne_rel},
+    {0x10, "bpl", MODE_REL, 2, op_bpl_rel},
+    {0x50, "bvc", MODE_REL, 2, op_bvc_rel},
+    {0x70, "bvs", MODE_REL, 2, op_bvs_rel},
+    {0x24, "bit", MODE_ZPG, 3, op_bit_zpg},
+    {0x2C, "bit", MODE_ABS, 4, op_bit_abs},
+    {0x00, "brk", MODE_IMP, 7, op_brk_imp},
+    {0x18, "clc", MODE_IMP, 2, op_clc_imp},
+    {0xD8, "cld", MODE_IMP, 2, op_cld_imp},
+    {0x58, "cli", MODE_IMP, 2, op_cli_imp},
+    {0xB8, "clv", MODE_IMP, 2, op_clv_imp},
+    {0xC9, "cmp", MODE_IMM, 2, op_cmp_imm},
+    {0xC5, "cmp", MODE_ZPG, 3, op_cmp_zpg},
+    {0xD5, "cmp", MODE_ZPX, 4, op_cmp_zpx},
+    {0xCD, "cmp", MODE_ABS, 4, op_cmp_abs},
+    {0xDD, "cmp", MODE_ABX, 4, op_cmp_abx},
+    {0xD9, "cmp", MODE_ABY, 4, op_cmp_aby},
+    {0xC1, "cmp", MODE_INX, 6, op_cmp_inx},
+    {0xD1, "cmp", MODE_INY, 5, op_cmp_iny},
+    {0xE0, "cpx", MODE_IMM, 2, op_cpx_imm},
+    {0xE4, "cpx", MODE_ZPG, 3, op_cpx_zpg},
+    {0xEC, "cpx", MODE_ABS, 4, op_cpx_abs},
+    {0xC0, "cpy", MODE_IMM, 2, op_cpy_imm},
+    {0xC4, "cpy", MODE_ZPG, 3, op_cpy_zpg},
+    {0xCC, "cpy", MODE_ABS, 4, op_cpy_abs},
+    {0xC6, "dec", MODE_ZPG, 5, op_dec_zpg},
+    {0xD6, "dec", MODE_ZPX, 6, op_dec_zpx},
+    {0xCE, "dec", MODE_ABS, 6, op_dec_abs},
+    {0xDE, "dec", MODE_ABX, 7, op_dec_abx},
+    {0xCA, "dex", MODE_IMP, 2, op_dex_imp},
+    {0x88, "dey", MODE_IMP, 2, op_dey_imp},
+    {0x49, "eor", MODE_IMM, 2, op_eor_imm},
+    {0x45, "eor", MODE_ZPG, 3, op_eor_zpg},
+    {0x55, "eor", MODE_ZPX, 4, op_eor_zpx},
+    {0x4D, "eor", MODE_ABS, 4, op_eor_abs},
+    {0x5D, "eor", MODE_ABX, 4, op_eor_abx},
+    {0x59, "eor", MODE_ABY, 4, op_eor_aby},
+    {0x41, "eor", MODE_INX, 6, op_eor_inx},
+    {0x51, "eor", MODE_INY, 5, op_eor_iny},
+    {0xE6, "inc", MODE_ZPG, 5, op_inc_zpg},
     {0xF6, "inc", MODE_ZPX, 6, op_inc_zpx},
-    {0xF8, "sed", MODE_IMP, 2, op_sed_imp},
-    {0xF9, "sbc", MODE_ABY, 4, op_sbc_aby},
-    {0xFD, "sbc", MODE_ABX, 4, op_sbc_abx},
+    {0xEE, "inc", MODE_ABS, 6, op_inc_abs},
     {0xFE, "inc", MODE_ABX, 7, op_inc_abx},
+    {0xE8, "inx", MODE_IMP, 2, op_inx_imp},
+    {0xC8, "iny", MODE_IMP, 2, op_iny_imp},
+    {0x4C, "jmp", MODE_ABS, 3, op_jmp_abs},
+    {0x6C, "jmp", MODE_IND, 5, op_jmp_ind},
+    {0x20, "jsr", MODE_ABS, 6, op_jsr_abs},
+    {0xA9, "lda", MODE_IMM, 2, op_lda_imm},
+    {0xA5, "lda", MODE_ZPG, 3, op_lda_zpg},
+    {0xB5, "lda", MODE_ZPX, 4, op_lda_zpx},
+    {0xAD, "lda", MODE_ABS, 4, op_lda_abs},
+    {0xBD, "lda", MODE_ABX, 4, op_lda_abx},
+    {0xB9, "lda", MODE_ABY, 4, op_lda_aby},
+    {0xA1, "lda", MODE_INX, 6, op_lda_inx},
+    {0xB1, "lda", MODE_INY, 5, op_lda_iny},
+    {0xA2, "ldx", MODE_IMM, 2, op_ldx_imm},
+    {0xA6, "ldx", MODE_ZPG, 3, op_ldx_zpg},
+    {0xB6, "ldx", MODE_ZPY, 4, op_ldx_zpy},
+    {0xAE, "ldx", MODE_ABS, 4, op_ldx_abs},
+    {0xBE, "ldx", MODE_ABY, 4, op_ldx_aby},
+    {0xA0, "ldy", MODE_IMM, 2, op_ldy_imm},
+    {0xA4, "ldy", MODE_ZPG, 3, op_ldy_zpg},
+    {0xB4, "ldy", MODE_ZPX, 4, op_ldy_zpx},
+    {0xAC, "ldy", MODE_ABS, 4, op_ldy_abs},
+    {0xBC, "ldy", MODE_ABX, 4, op_ldy_abx},
+    {0x4A, "lsr", MODE_ACC, 2, op_lsr_acc},
+    {0x46, "lsr", MODE_ZPG, 5, op_lsr_zpg},
+    {0x56, "lsr", MODE_ZPX, 6, op_lsr_zpx},
+    {0x4E, "lsr", MODE_ABS, 6, op_lsr_abs},
+    {0x5E, "lsr", MODE_ABX, 7, op_lsr_abx},
+    {0xEA, "nop", MODE_IMP, 2, op_nop_imp},
+    {0x09, "ora", MODE_IMM, 2, op_ora_imm},
+    {0x05, "ora", MODE_ZPG, 3, op_ora_zpg},
+    {0x15, "ora", MODE_ZPX, 4, op_ora_zpx},
+    {0x0D, "ora", MODE_ABS, 4, op_ora_abs},
+    {0x1D, "ora", MODE_ABX, 4, op_ora_abx},
+    {0x19, "ora", MODE_ABY, 4, op_ora_aby},
+    {0x01, "ora", MODE_INX, 6, op_ora_inx},
+    {0x11, "ora", MODE_INY, 5, op_ora_iny},
+    {0x48, "pha", MODE_IMP, 3, op_pha_imp},
+    {0x08, "php", MODE_IMP, 3, op_php_imp},
+    {0x68, "pla", MODE_IMP, 4, op_pla_imp},
+    {0x28, "plp", MODE_IMP, 4, op_plp_imp},
+    {0x2A, "rol", MODE_ACC, 2, op_rol_acc},
+    {0x26, "rol", MODE_ZPG, 5, op_rol_zpg},
+    {0x36, "rol", MODE_ZPX, 6, op_rol_zpx},
+    {0x2E, "rol", MODE_ABS, 6, op_rol_abs},
+    {0x3E, "rol", MODE_ABX, 7, op_rol_abx},
+    {0x6A, "ror", MODE_ACC, 2, op_ror_acc},
+    {0x66, "ror", MODE_ZPG, 5, op_ror_zpg},
+    {0x76, "ror", MODE_ZPX, 6, op_ror_zpx},
+    {0x6E, "ror", MODE_ABS, 6, op_ror_abs},
+    {0x7E, "ror", MODE_ABX, 7, op_ror_abx},
+    {0x40, "rti", MODE_IMP, 6, op_rti_imp},
+    {0x60, "rts", MODE_IMP, 6, op_rts_imp},
+    {0xE9, "sbc", MODE_IMM, 2, op_sbc_imm},
+    {0xE5, "sbc", MODE_ZPG, 3, op_sbc_zpg},
+    {0xF5, "sbc", MODE_ZPX, 4, op_sbc_zpx},
+    {0xED, "sbc", MODE_ABS, 4, op_sbc_abs},
+    {0xFD, "sbc", MODE_ABX, 4, op_sbc_abx},
+    {0xF9, "sbc", MODE_ABY, 4, op_sbc_aby},
+    {0xE1, "sbc", MODE_INX, 6, op_sbc_inx},
+    {0xF1, "sbc", MODE_INY, 5, op_sbc_iny},
+    {0x38, "sec", MODE_IMP, 2, op_sec_imp},
+    {0xF8, "sed", MODE_IMP, 2, op_sed_imp},
+    {0x78, "sei", MODE_IMP, 2, op_sei_imp},
+    {0x85, "sta", MODE_ZPG, 3, op_sta_zpg},
+    {0x95, "sta", MODE_ZPX, 4, op_sta_zpx},
+    {0x8D, "sta", MODE_ABS, 4, op_sta_abs},
+    {0x9D, "sta", MODE_ABX, 5, op_sta_abx},
+    {0x99, "sta", MODE_ABY, 5, op_sta_aby},
+    {0x81, "sta", MODE_INX, 6, op_sta_inx},
+    {0x91, "sta", MODE_INY, 6, op_sta_iny},
+    {0x86, "stx", MODE_ZPG, 3, op_stx_zpg},
+    {0x96, "stx", MODE_ZPY, 4, op_stx_zpy},
+    {0x8E, "stx", MODE_ABS, 4, op_stx_abs},
+    {0x84, "sty", MODE_ZPG, 3, op_sty_zpg},
+    {0x94, "sty", MODE_ZPX, 4, op_sty_zpx},
+    {0x8C, "sty", MODE_ABS, 4, op_sty_abs},
+    {0xAA, "tax", MODE_IMP, 2, op_tax_imp},
+    {0xA8, "tay", MODE_IMP, 2, op_tay_imp},
+    {0xBA, "tsx", MODE_IMP, 2, op_tsx_imp},
+    {0x8A, "txa", MODE_IMP, 2, op_txa_imp},
+    {0x9A, "txs", MODE_IMP, 2, op_txs_imp},
+    {0x98, "tya", MODE_IMP, 2, op_tya_imp},
 };
+// clang-format on
 static_assert(std::size(opdefs) == 151);
 
 using handler_t = void (*)();
 
 static constexpr std::array<handler_t, 256> fulloptable = [] {
     std::array<handler_t, 256> table{};
-    for (const opdef_t &op : opdefs)
-        table[op.opcode] = op.handler;
+    for (const opdef_t &op : opdefs) table[op.opcode] = op.handler;
     return table;
 }();
 
 static constexpr std::array<u8, 256> basecycletable = [] {
     std::array<u8, 256> table{};
-    for (const opdef_t &op : opdefs)
-        table[op.opcode] = op.cycles;
+    for (const opdef_t &op : opdefs) table[op.opcode] = op.cycles;
     return table;
 }();
 
 static constexpr std::array<dead6502_opinfo_t, 256> opinfo = [] {
     std::array<dead6502_opinfo_t, 256> table{};
-    for (dead6502_opinfo_t &info : table)
-        info = {{'?', '?', '?', 0}, MODE_NONE, 0, false};
+    for (dead6502_opinfo_t &info : table) info = {{'?', '?', '?', 0}, MODE_NONE, 0, false};
     for (const opdef_t &op : opdefs) {
         dead6502_opinfo_t &info = table[op.opcode];
-        for (int i = 0; i < 3; i++)
-            info.mnemonic[i] = op.mnemonic[i];
+        for (int i = 0; i < 3; i++) info.mnemonic[i] = op.mnemonic[i];
         info.mnemonic[3] = 0;
         info.mode = op.mode;
         info.cycles = op.cycles;
@@ -668,8 +653,7 @@ static constexpr std::array<dead6502_opinfo_t, 256> opinfo = [] {
 
 static constexpr bool opcodes_unique() {
     int count = 0;
-    for (handler_t h : fulloptable)
-        count += h != nullptr;
+    for (handler_t h : fulloptable) count += h != nullptr;
     return count == static_cast<int>(std::size(opdefs));
 }
 static_assert(opcodes_unique(), "an opcode appears twice in the table");
@@ -677,12 +661,12 @@ static_assert(opcodes_unique(), "an opcode appears twice in the table");
 // ---- Interface -----------------------------------------------------------------------------------
 
 void dead6502_init() {
-    for (int v = 0; v < 256; v++)
-        nztable[v] = v == 0 ? FLAG_Z : static_cast<u8>(v & FLAG_N);
-    for (int i = 0; i < 256; i++)
-        cycletable[i] = basecycletable[i];
+    for (int v = 0; v < 256; v++) nztable[v] = v == 0 ? FLAG_Z : static_cast<u8>(v & FLAG_N);
+    for (int i = 0; i < 256; i++) cycletable[i] = basecycletable[i];
     irqcycles = 7;
     nmicycles = 7;
+    // A new machine must not inherit cycles charged by the previous one.
+    burn = 0;
 }
 
 void dead6502_setdata(dead6502data_t *context) { data = context; }
@@ -743,14 +727,14 @@ u8 dead6502_pop() { return pull(); }
 
 u16 dead6502_getvector(int kind) {
     switch (kind) {
-    case 1:
-        return readword(0xFFFA);
-    case 2:
-        return readword(0xFFFE);
-    case 4:
-        return readword(0xFFFC);
-    default:
-        return 0;
+        case 1:
+            return readword(0xFFFA);
+        case 2:
+            return readword(0xFFFE);
+        case 4:
+            return readword(0xFFFC);
+        default:
+            return 0;
     }
 }
 

@@ -17,13 +17,13 @@ struct dead6502data_t {
 
 constexpr u32 DEAD6502_BADOPCODE = 0x80000000u;
 
-void dead6502_init();                          // builds the flag and cycle tables
+void dead6502_init();                            // builds the flag and cycle tables
 void dead6502_setdata(dead6502data_t *context);  // the context every later call works on
 dead6502data_t *dead6502_getdata();
-void dead6502_reset();        // registers to power-on values, PC from $FFFC
-u32 dead6502_step();          // cycles of one step; bit 31 set on an unimplemented opcode
-void dead6502_nmi();          // pending |= 1
-void dead6502_irq();          // pending |= 2
+void dead6502_reset();           // registers to power-on values, PC from $FFFC
+u32 dead6502_step();             // cycles of one step; bit 31 set on an unimplemented opcode
+void dead6502_nmi();             // pending |= 1
+void dead6502_irq();             // pending |= 2
 void dead6502_burn(int cycles);  // charged at the start of the next step
 u8 dead6502_read(u32 address);   // data-read path (handlers fire)
 void dead6502_write(u32 address, u8 value);

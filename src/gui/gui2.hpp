@@ -15,3 +15,6 @@ void gui2_kill();
 void gui2_event(int code, u32 parameter);
 void gui2_draw(u8 *buffer, int pitch);
 void gui2_poll();
+
+// How often the load-state, save-state and screenshot hot keys have acted, in that order.
+extern u32 gui2_hotkey_actions[3];

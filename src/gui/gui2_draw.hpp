@@ -2,7 +2,19 @@
 #pragma once
 #include "types.hpp"
 
-extern const u32 gui_palette[42];
+constexpr int GUI_PALETTE_COLOURS = 41;
+constexpr int GUI_FONT_GLYPHS = 80;
+constexpr int GUI_FONT_SEARCHED = 78;
+constexpr int gui_font_char_width = 5;
+constexpr int gui_font_char_height = 5;
+
+extern const u32 gui_palette[42];  // 0xRRGGBB menu colours, then a terminator with all bits set
+extern const u8 gui_font[GUI_FONT_GLYPHS][5];
+extern const u8 gui_font_map[GUI_FONT_GLYPHS];
+extern const u8 cursor[10][10];
+
+u16 gui_rgb565(u32 rgb);                   // 0xRRGGBB to RGB565
+const u8 *gui_font_glyph(char character);  // blank glyph for anything not in the map
 
 void gui_draw_setscreen(u8 *buffer, int pitch);
 void gui_draw_setscreensize(int width, int height);

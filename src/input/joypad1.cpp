@@ -1,6 +1,16 @@
-// Placeholder until the device lands.
+// The standard joypad of player 2.
 #include "input/joypad1.hpp"
 
-static u8 read_stub() { return 0; }
+#include "input/joypad0.hpp"
 
-const input_device_t dev_joypad1 = {read_stub, nullptr, nullptr, nullptr};
+static u32 data;
+static u8 counter;
+
+static u8 read1() { return joypad_shift(data, counter); }
+
+static void strobe() {
+    data = joypad_buttons(1);
+    counter = 0;
+}
+
+const input_device_t dev_joypad1 = {read1, nullptr, strobe, nullptr};

@@ -6,18 +6,20 @@
 
 namespace {
 
-// Offset of one page of an area: the bank folds through the mask, and an area whose size is not a
-// power of two (48 KB PRG, 24 KB or 44 KB RAM) wraps modulo its size, so no page can reach past its
-// end. Returns false when the area is missing or smaller than one page.
+// Offset of one page of an area. The bank folds through the mask; an area whose size is not a power
+// of two (48 KB PRG, 24 KB or 44 KB RAM) has a mask reaching past its end, so offsets beyond the end
+// fold back by the gap, keeping the top of the mask space on the top of the area: the "last bank"
+// that boards name as -1 stays the last bank. A page that would still run past the end (an area
+// smaller than the bank) wraps modulo the size. Returns false when the area is smaller than a page.
 bool page_offset(u32 bankoffset, u32 mask, u32 step, u32 size, u32 pagesize, u32 *out) {
-    if (size < pagesize)
-        return false;
-    u32 off = (bankoffset & mask) + step;
-    if (off >= size)
-        off %= size;
-    if (off > size - pagesize)
-        off = (size / pagesize - 1) * pagesize;
-    *out = off;
+    if (size < pagesize) return false;
+    u64 off = bankoffset & mask;
+    const u64 span = static_cast<u64>(mask) + 1;
+    if (off >= size && span > size) off -= span - size;
+    off += step;
+    if (off >= size) off %= size;
+    if (off > size - pagesize) off = (size / pagesize - 1) * pagesize;
+    *out = static_cast<u32>(off);
     return true;
 }
 
@@ -28,14 +30,12 @@ bool page_ok(int page) { return page >= 0 && page < 16; }
 
 void setprg(int page, int bank, u32 banksize) {
     const rom_t *rom = nes->rom;
-    if (!rom || !rom->prg)
-        return;
+    if (!rom || !rom->prg) return;
     const u32 base = static_cast<u32>(bank) * banksize;
     for (u32 i = 0; i < banksize / 4096; i++) {
         const int p = page + static_cast<int>(i);
         u32 off;
-        if (!page_ok(p) || !page_offset(base, rom->prgmask, i * 4096, rom->prgsize, 4096, &off))
-            continue;
+        if (!page_ok(p) || !page_offset(base, rom->prgmask, i * 4096, rom->prgsize, 4096, &off)) continue;
         cpu().opreadpages[p] = rom->prg + off;
         cpu().readpages[p] = rom->prg + off;
     }
@@ -43,14 +43,12 @@ void setprg(int page, int bank, u32 banksize) {
 
 void setsram(int page, int bank, u32 banksize) {
     const rom_t *rom = nes->rom;
-    if (!rom || rom->sramsize == 0 || !rom->sram)
-        return;
+    if (!rom || rom->sramsize == 0 || !rom->sram) return;
     const u32 base = static_cast<u32>(bank) * banksize;
     for (u32 i = 0; i < banksize / 4096; i++) {
         const int p = page + static_cast<int>(i);
         u32 off;
-        if (!page_ok(p) || !page_offset(base, rom->srammask, i * 4096, rom->sramsize, 4096, &off))
-            continue;
+        if (!page_ok(p) || !page_offset(base, rom->srammask, i * 4096, rom->sramsize, 4096, &off)) continue;
         cpu().opreadpages[p] = rom->sram + off;
         cpu().readpages[p] = rom->sram + off;
         cpu().writepages[p] = rom->sram + off;
@@ -60,16 +58,14 @@ void setsram(int page, int bank, u32 banksize) {
 }
 
 // CHR ROM and CHR RAM share the shape: data, two decoded caches at the same offsets.
-void setchrarea(int page, int bank, u32 banksize, u8 *area, u8 *cache, u8 *cache_hflip, u32 mask,
-                u32 size, bool writable) {
-    if (!area)
-        return;
+void setchrarea(int page, int bank, u32 banksize, u8 *area, u8 *cache, u8 *cache_hflip, u32 mask, u32 size,
+                bool writable) {
+    if (!area) return;
     const u32 base = static_cast<u32>(bank) * banksize;
     for (u32 i = 0; i < banksize / 1024; i++) {
         const int p = page + static_cast<int>(i);
         u32 off;
-        if (!page_ok(p) || !page_offset(base, mask, i * 1024, size, 1024, &off))
-            continue;
+        if (!page_ok(p) || !page_offset(base, mask, i * 1024, size, 1024, &off)) continue;
         nes->ppureadpages[p] = area + off;
         nes->ppuwritepages[p] = writable ? area + off : nullptr;
         nes->cachepages[p] = cache ? cache + off : nullptr;
@@ -79,44 +75,37 @@ void setchrarea(int page, int bank, u32 banksize, u8 *area, u8 *cache, u8 *cache
 
 void setchr(int page, int bank, u32 banksize) {
     const rom_t *rom = nes->rom;
-    if (!rom)
-        return;
-    setchrarea(page, bank, banksize, rom->chr, rom->chrcache, rom->chrcache_hflip, rom->chrmask,
-               rom->chrsize, false);
+    if (!rom) return;
+    setchrarea(page, bank, banksize, rom->chr, rom->chrcache, rom->chrcache_hflip, rom->chrmask, rom->chrsize, false);
 }
 
 void setvram(int page, int bank, u32 banksize) {
     const rom_t *rom = nes->rom;
-    if (!rom)
-        return;
-    setchrarea(page, bank, banksize, rom->vram, rom->vramcache, rom->vramcache_hflip, rom->vrammask,
-               rom->vramsize, true);
+    if (!rom) return;
+    setchrarea(page, bank, banksize, rom->vram, rom->vramcache, rom->vramcache_hflip, rom->vrammask, rom->vramsize,
+               true);
 }
 
 }  // namespace
 
 void mem_setread(int page, readfunc_t handler) {
-    if (!page_ok(page))
-        return;
+    if (!page_ok(page)) return;
     cpu().opreadfuncs[page] = handler;
     cpu().readfuncs[page] = handler;
 }
 
 void mem_setreadptr(int page, u8 *pointer) {
-    if (!page_ok(page))
-        return;
+    if (!page_ok(page)) return;
     cpu().opreadpages[page] = pointer;
     cpu().readpages[page] = pointer;
 }
 
 void mem_setwrite(int page, writefunc_t handler) {
-    if (page_ok(page))
-        cpu().writefuncs[page] = handler;
+    if (page_ok(page)) cpu().writefuncs[page] = handler;
 }
 
 void mem_setwriteptr(int page, u8 *pointer) {
-    if (page_ok(page))
-        cpu().writepages[page] = pointer;
+    if (page_ok(page)) cpu().writepages[page] = pointer;
 }
 
 readfunc_t mem_getread(int page) { return page_ok(page) ? cpu().readfuncs[page] : nullptr; }
@@ -126,8 +115,7 @@ u8 *mem_getwriteptr(int page) { return page_ok(page) ? cpu().writepages[page] : 
 
 // The opcode handler stays: a board may still serve opcode fetches from an unmapped page.
 void mem_unsetcpu4(int page) {
-    if (!page_ok(page))
-        return;
+    if (!page_ok(page)) return;
     cpu().readpages[page] = nullptr;
     cpu().opreadpages[page] = nullptr;
     cpu().writepages[page] = nullptr;
@@ -156,8 +144,7 @@ void mem_setvram4(int page, int bank) { setvram(page, bank, 4096); }
 void mem_setvram8(int page, int bank) { setvram(page, bank, 8192); }
 
 void mem_setnt(int page, int bank) {
-    if (!page_ok(page))
-        return;
+    if (!page_ok(page)) return;
     u8 *nt = nes->nametables[bank & 3];
     nes->ppureadpages[page] = nt;
     nes->ppuwritepages[page] = nt;

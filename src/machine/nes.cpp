@@ -51,10 +51,8 @@ static const porttype_t porttypes[] = {
 
 static void fix_ports() {
     for (auto &dev : nes->inputdev)
-        if (!dev)
-            dev = &dev_none;
-    if (!nes->expdev)
-        nes->expdev = &dev_none;
+        if (!dev) dev = &dev_none;
+    if (!nes->expdev) nes->expdev = &dev_none;
 }
 
 void nes_init() {
@@ -69,11 +67,11 @@ void nes_init() {
     }
     fix_ports();
     dead6502_init();
+    // Bound before the sound unit exists, so an interrupt it raises always has a CPU to reach.
+    dead6502_setdata(&nes->cpu);
     ppu_event_init();
     nes->apuctx = apu_create(0, 16000, 60, 16, dead6502_irq);
-    if (nes->apuctx)
-        nes->apuctx->mixmask = config.soundenabled ? static_cast<u8>(config.soundchannels & 0xFF) : 0;
-    dead6502_setdata(&nes->cpu);
+    if (nes->apuctx) nes->apuctx->mixmask = config.soundenabled ? static_cast<u8>(config.soundchannels & 0xFF) : 0;
     apu_setcontext(nes->apuctx);
     palette_generate(nes->hue, nes->saturation);
 }
@@ -92,10 +90,8 @@ int nes_load(rom_t *rom) {
         rom->board_chrmask = rom_createmask(board->chrmax);
         rom->board_vrammask = rom_createmask(board->vrammax);
         rom->board_srammask = rom_createmask(board->srammax);
-        if (board->vrammax)
-            rom_setvramsize(rom, board->vrammax / 8);
-        if (board->srammax)
-            rom_setsramsize(rom, board->srammax / 4);
+        if (board->vrammax) rom_setvramsize(rom, board->vrammax / 8);
+        if (board->srammax) rom_setsramsize(rom, board->srammax / 4);
         log_message("unif mapper '%s' loaded\n", board->name);
     } else if (rom->mapper == 20) {
         const bool hle = config.fdsbios != 0;
@@ -121,14 +117,12 @@ void nes_unload() {
 }
 
 void nes_reset(int hard) {
-    if (!nes->rom || !nes->mapper)
-        return;
+    if (!nes->rom || !nes->mapper) return;
     for (int page = 0; page < 16; page++) {
         mem_setread(page, nullptr);
         mem_setwrite(page, nullptr);
     }
-    for (int page = 8; page < 16; page++)
-        mem_setread(page, nes_read_rom);
+    for (int page = 8; page < 16; page++) mem_setread(page, nes_read_rom);
     // The CPU folds addresses below $2000 with $7FF, so both pages see the same 2 KB.
     for (int page = 0; page < 2; page++) {
         mem_setreadptr(page, nes->ram);
@@ -140,15 +134,13 @@ void nes_reset(int hard) {
     }
     mem_setread(4, nes_read_4000);
     mem_setwrite(4, nes_write_4000);
-    if (nes->mapper->reset)
-        nes->mapper->reset(hard);
+    if (nes->mapper->reset) nes->mapper->reset(hard);
     apu_reset(hard);
     ppu_reset();
     dead6502_reset();
     if (hard) {
         std::memset(nes->ram, 0, sizeof(nes->ram));
-        for (int i = 0; i < 32; i++)
-            pal_write(i, startpalette[i]);
+        for (int i = 0; i < 32; i++) pal_write(i, startpalette[i]);
     }
     log_message("nes reset ok\n");
 }
@@ -160,12 +152,10 @@ void nes_kill() {
 
 int nes_frame() {
     for (const input_device_t *dev : nes->inputdev)
-        if (dev && dev->update)
-            dev->update();
+        if (dev && dev->update) dev->update();
     const int result = ppu_event_frame();
     // Samples are produced here, on the emulation thread, once per finished frame.
-    if (result == 0)
-        apu_endframe();
+    if (result == 0) apu_endframe();
     return result;
 }
 
@@ -173,12 +163,10 @@ void nes_burn(int cycles) { dead6502_burn(cycles); }
 
 void nes_setinput(int port, int type) {
     log_message("device %d set to type %d\n", port, type);
-    if (port < 0 || port > 1)
-        return;
+    if (port < 0 || port > 1) return;
     const input_device_t *dev = &dev_none;
     for (const porttype_t &entry : porttypes)
-        if (entry.type == type)
-            dev = entry.dev[port];
+        if (entry.type == type) dev = entry.dev[port];
     nes->inputdev[port] = dev;
 }
 
@@ -193,39 +181,35 @@ void nes_setexp(int type) {
 }
 
 void nes_setsramsize(int units) {
-    if (nes->rom)
-        rom_setsramsize(nes->rom, units);
+    if (nes->rom) rom_setsramsize(nes->rom, units);
 }
 
 void nes_setvramsize(int units) {
-    if (nes->rom)
-        rom_setvramsize(nes->rom, units);
+    if (nes->rom) rom_setvramsize(nes->rom, units);
 }
 
 u8 nes_read_4000(u32 addr) {
     addr &= 0xFFFF;
     switch (addr) {
-    case 0x4015:
-        return apu_read(addr);
-    case 0x4016:
-        return nes->inputdev[0]->read();
-    case 0x4017:
-        return static_cast<u8>(nes->inputdev[1]->read() | nes->expdev->read());
-    default:
-        return apu_read(addr);
+        case 0x4015:
+            return apu_read(addr);
+        case 0x4016:
+            return nes->inputdev[0]->read();
+        case 0x4017:
+            return static_cast<u8>(nes->inputdev[1]->read() | nes->expdev->read());
+        default:
+            return apu_read(addr);
     }
 }
 
 static void write_devices(u8 value) {
     const input_device_t *devs[] = {nes->inputdev[0], nes->inputdev[1], nes->expdev};
     for (const input_device_t *dev : devs)
-        if (dev->write)
-            dev->write(value);
+        if (dev->write) dev->write(value);
     // Devices latch on the falling edge of the strobe bit only.
     if ((value & 1) == 0 && (nes->last4016 & 1) == 1)
         for (const input_device_t *dev : devs)
-            if (dev->strobe)
-                dev->strobe();
+            if (dev->strobe) dev->strobe();
     nes->last4016 = value;
 }
 
@@ -237,8 +221,7 @@ void nes_write_4000(u32 addr, u8 value) {
     } else if (addr == 0x4014) {
         // Through the data-read path, so a DMA from mapped registers triggers their handlers.
         const u32 base = static_cast<u32>(value) << 8;
-        for (u32 i = 0; i < 256; i++)
-            nes->sprmem[i] = dead6502_read(base + i);
+        for (u32 i = 0; i < 256; i++) nes->sprmem[i] = dead6502_read(base + i);
         nes_burn(512);
     } else if (addr == 0x4016) {
         write_devices(value);
@@ -252,8 +235,7 @@ u8 nes_read_mem(u32 addr) {
 
 void nes_write_mem(u32 addr, u8 value) {
     u8 *page = nes->cpu.writepages[(addr >> 12) & 15];
-    if (page)
-        page[addr & 0xFFF] = value;
+    if (page) page[addr & 0xFFF] = value;
 }
 
 u8 nes_read_rom(u32 addr) {

@@ -48,11 +48,11 @@ struct nes_t {
 extern nes_t *nes;
 
 void nes_init();
-int nes_load(rom_t *rom);   // 0 attached, 1 board not supported
+int nes_load(rom_t *rom);  // 0 attached, 1 board not supported
 void nes_unload();
 void nes_reset(int hard);
 void nes_kill();
-int nes_frame();            // 0 frame done, 1 unimplemented opcode
+int nes_frame();  // 0 frame done, 1 unimplemented opcode
 void nes_burn(int cycles);
 void nes_setinput(int port, int type);
 void nes_setexp(int type);

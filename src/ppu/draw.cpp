@@ -1,7 +1,195 @@
-// Placeholder until the line renderer lands.
+// The line renderer: background tiles eight pixels at a time from the decoded cache, then at most eight
+// sprites composed into a private line and merged by priority.
 #include "ppu/draw.hpp"
 
-u8 screenline[4608];
+#include <bit>
+#include <cstring>
 
-void ppu_getsprites() {}
-void ppu_drawline(u8 *) {}
+#include "cart/mapper_ines.hpp"
+#include "cart/rom.hpp"
+#include "machine/nes.hpp"
+
+u8 screenline[4608];
+sprtemp_t sprtemp[8];
+
+namespace {
+// Stands in for a pattern or nametable page a board left unmapped, so such a page draws as colour 0.
+const u8 zeropage[1024] = {};
+
+inline u32 load_le32(const u8 *p) {
+    u32 v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
+
+inline void store_le64(u8 *p, u64 v) {
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
+inline const u8 *cachepage(u8 *const *pages, int page) {
+    const u8 *p = pages[page];
+    return p ? p : zeropage;
+}
+
+inline u8 pattern_byte(u32 address) {
+    const u8 *p = nes->ppureadpages[(address >> 10) & 7];
+    return p ? p[address & 0x3FF] : 0;
+}
+
+// Some games need sprite-0 hit where the cached test misses it; the database turns this test on for them.
+void sprite0hack(const u8 *line) {
+    int top = (nes->sprmem[0] + 1) & 255;
+    int height = (nes->control0 & 0x20) ? 16 : 8;
+    int s = nes->scanline;
+    if (s >= top && s < top + height && !(nes->status & 0x40)) {
+        int row = s - top;
+        u8 t = nes->sprmem[1], attr = nes->sprmem[2];
+        int x = nes->sprmem[3];
+        u32 address;
+        if (height == 16) {
+            if (attr & 0x80) row = 15 - row;
+            address = ((t & 1u) << 12) + ((t & 0xFEu) + (row >> 3)) * 16 + (row & 7);
+        } else {
+            if (attr & 0x80) row = 7 - row;
+            address = ((nes->control0 & 8u) << 9) + t * 16u + row;
+        }
+        u8 lo = pattern_byte(address), hi = pattern_byte(address + 8);
+        for (int j = 0; j < 8; j++) {
+            int bit = (attr & 0x40) ? j : 7 - j;
+            if ((((lo >> bit) | (hi >> bit)) & 1) && line[8 + x + j]) {
+                nes->status |= 0x40;
+                break;
+            }
+        }
+    } else if (s > top + height) {
+        nes->status |= 0x40;
+    }
+}
+
+void drawbackground(u8 *line) {
+    u32 v = nes->scroll;
+    int n = (v >> 10) & 3;
+    u32 i = v & 0x3FF;
+    int finey = (v >> 12) & 7;
+    int shift = 2 * (finey & 3);
+    int group = (finey >> 2) * 8;
+    int table = (nes->control0 & 0x10) ? 4 : 0;
+    void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
+    int hooktable = (nes->control0 >> 4) & 1;
+    // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
+    // A restored state may carry any byte here; only the low three bits are a fine scroll.
+    u8 *out = line + 8 - (nes->scrollx & 7);
+    for (int m = 0; m < 34; m++, out += 8) {
+        const u8 *nt = nes->ppureadpages[8 + n];
+        if (!nt) nt = zeropage;
+        u8 t = nt[i];
+        if (tilehook) tilehook(t, hooktable);
+        u32 attr = (nt[0x3C0 + ((i >> 2) & 7) + ((i >> 4) & 0x38)] >> (((i >> 4) & 4) | (i & 2))) & 3;
+        const u8 *cp = cachepage(nes->cachepages, table + (t >> 6)) + (t & 0x3F) * 16 + group;
+        u32 fill = attr * 0x04040404u;
+        u32 lo = ((load_le32(cp) >> shift) & 0x03030303u) | fill;
+        u32 hi = ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill;
+        store_le64(out, lo | (static_cast<u64>(hi) << 32));
+        if ((i & 0x1F) == 31) {
+            i &= ~0x1Fu;
+            n ^= 1;
+        } else {
+            i++;
+        }
+    }
+}
+}  // namespace
+
+void ppu_drawline(u8 *line) {
+    if (nes->control1 & 0x08) {
+        drawbackground(line);
+        if (nes->rom && nes->rom->sprite0hack) sprite0hack(line);
+    } else {
+        std::memset(line, 0, 264);
+    }
+    if (nes->control1 & 0x10) drawspriteline(line);
+}
+
+void drawspriteline(u8 *line) {
+    static u8 sprline[264];
+    bool any = false;
+    for (int e = 7; e >= 0; e--) {
+        sprtemp_t &s = sprtemp[e];
+        if (s.kind == 0) continue;
+        if (!any) {
+            std::memset(sprline, 0, sizeof(sprline));
+            any = true;
+        }
+        u64 pixels = (s.pixels[0] & 0x03030303u) | (static_cast<u64>(s.pixels[1] & 0x03030303u) << 32);
+        u8 high = static_cast<u8>(s.attributes << 2);
+        u8 *dst = sprline + s.x;
+        for (int k = 0; k < 8; k++, pixels >>= 8) {
+            u8 c = static_cast<u8>(pixels & 3);
+            if (c) dst[k] = c | high;
+        }
+        // Sprite 0 hits against what is composed so far, so a sprite under its transparent pixels counts.
+        if (s.kind == 2 && (nes->control1 & 0x08) && !(!(nes->control1 & 0x04) && s.x < 8)) {
+            for (int j = 0; j < 8 && s.x + j < 255; j++) {
+                if ((dst[j] & 3) && (line[8 + s.x + j] & 0x0F)) {
+                    nes->status |= 0x40;
+                    s.kind = 0;
+                    break;
+                }
+            }
+        }
+    }
+    if (!(nes->control1 & 0x02)) std::memset(line + 8, 0, 8);
+    if (!any) return;
+    u8 *bg = line + 8;
+    for (int x = (nes->control1 & 0x04) ? 0 : 8; x < 256; x++) {
+        u8 s = sprline[x];
+        if (!(s & 3)) continue;
+        if (!(s & 0x10) || !(bg[x] & 3)) bg[x] = s | 0x10;
+    }
+}
+
+void ppu_getsprites() {
+    std::memset(sprtemp, 0, sizeof(sprtemp));
+    int height = (nes->control0 & 0x20) ? 16 : 8;
+    int count = 0;
+    void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
+    int nohit = nes->rom && nes->rom->sprite0hack;
+    for (int j = 0; j < 64; j++) {
+        const u8 *spr = nes->sprmem + 4 * j;
+        int row = nes->scanline - spr[0];
+        if (row < 0 || row >= height) continue;
+        if (count == 8) {
+            nes->status |= 0x20;
+            break;
+        }
+        sprtemp_t &e = sprtemp[count++];
+        u8 attr = spr[2];
+        e.attributes = static_cast<u8>(((attr & 0x20) >> 3) | (attr & 3));
+        e.x = spr[3];
+        e.kind = (j == 0 && !nohit) ? 2 : 1;
+        u8 t = spr[1];
+        if (tilehook && (t == 0xFD || t == 0xFE)) {
+            tilehook(t, (nes->control0 >> 3) & 1);
+            t = spr[1];
+        }
+        int page = height == 16 ? (t & 1) * 4 + (t >> 6) : ((nes->control0 & 8) ? 4 : 0) + (t >> 6);
+        const u8 *base = cachepage((attr & 0x40) ? nes->cachepages_hflip : nes->cachepages, page);
+        if (height == 16) {
+            base += (t & 0x3E) * 16;
+            if (attr & 0x80) base += 16;
+            if (row >= 8) {
+                base += (attr & 0x80) ? -16 : 16;
+                row &= 7;
+            }
+        } else {
+            base += (t & 0x3F) * 16;
+        }
+        if (attr & 0x80) row = 7 - row;
+        const u8 *g = base + (row >> 2) * 8;
+        int shift = 2 * (row & 3);
+        e.pixels[0] = load_le32(g) >> shift;
+        e.pixels[1] = load_le32(g + 4) >> shift;
+    }
+}

@@ -2,7 +2,19 @@
 #pragma once
 #include "types.hpp"
 
+// One sprite of the next line, evaluated once so that drawing never reads sprite RAM again.
+struct sprtemp_t {
+    u32 pixels[2];   // the sprite's row: low two bits of each byte, pixels 0-3 and 4-7, already flipped
+    u8 attributes;   // bits 0-1 palette, bit 2 behind the background
+    u8 x;
+    u8 kind;         // 0 empty, 1 sprite, 2 sprite 0 with hit detection
+    u8 reserved[5];
+};
+static_assert(sizeof(sprtemp_t) == 16);
+
 extern u8 screenline[4608];  // visible 256 pixels at offset 8
+extern sprtemp_t sprtemp[8];
 
 void ppu_getsprites();
 void ppu_drawline(u8 *line);
+void drawspriteline(u8 *line);

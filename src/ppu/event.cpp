@@ -1,9 +1,157 @@
-// Placeholder until the event schedule lands.
+// The frame loop: one CPU instruction at a time, three PPU cycles per CPU cycle, and after each
+// instruction every due entry of a pre-sorted table of frame cycles. Lines are drawn whole at cycle 256.
 #include "ppu/event.hpp"
+
+#include <array>
+
+#include "cart/mapper_ines.hpp"
+#include "cpu/dead6502.hpp"
+#include "machine/nes.hpp"
+#include "platform/video.hpp"
+#include "ppu/draw.hpp"
 
 i32 ppucycles, lastppucycles, ppuframes;
 
-void ppu_event_init() { ppucycles = lastppucycles = ppuframes = 0; }
+static int curevent;
+static i32 scanline20_deadcycle;
+static i32 nmilock;
+
+static void event_0() {
+    scanline20_deadcycle = 0;
+    if (nes->vblankskip == 0) nes->status |= 0x80;
+    nes->vblankskip = 0;
+}
+
+static void event_2() { nmilock = nes->nmienable; }
+
+// Two CPU cycles after the flag: a $2000 write after cycle 2 changes nothing for this frame.
+static void event_6() {
+    if (nmilock) dead6502_nmi();
+}
+
+static void event_6820() {
+    nes->scanline = -1;
+    nes->status = 0;
+}
+
+static void event_7076() {
+    if (nes->control1 & 0x18) nes->scroll = nes->scrolltemp;
+}
+
+static void event_7148() {
+    // Odd frames with the background on skip one cycle of the pre-render line.
+    scanline20_deadcycle = ((nes->control1 & 0x08) && (ppuframes & 1)) ? 1 : 0;
+    ppu_getsprites();
+    nes->scanline++;
+    // The vertical-blank lines and the pre-render line reach the board as one burst of full lines.
+    if (nes->mapper && nes->mapper->line)
+        for (int line = 0; line <= 20; line++) nes->mapper->line(line, 341);
+    lastppucycles = ppucycles;
+}
+
+static void event_line_256() {
+    if (nes->control1 & 0x18) nes->scroll = (nes->scroll & ~0x041Fu) | (nes->scrolltemp & 0x041F);
+    ppu_drawline(screenline);
+    video_updateline(nes->scanline, screenline + 8);
+    if (nes->scanline == 239) video_endframe();
+    if (nes->control1 & 0x18) {
+        u32 v = nes->scroll;
+        if ((v & 0x7000) != 0x7000) {
+            v += 0x1000;
+        } else {
+            v &= ~0x7000u;
+            u32 y = (v >> 5) & 31;
+            if (y == 29) {
+                y = 0;
+                v ^= 0x0800;
+            } else if (y == 31) {
+                y = 0;
+            } else {
+                y++;
+            }
+            v = (v & ~0x03E0u) | (y << 5);
+        }
+        nes->scroll = v;
+    }
+}
+
+static void event_line_340() {
+    if (nes->control1 & 0x10) ppu_getsprites();
+    if (nes->mapper && nes->mapper->line) nes->mapper->line(nes->scanline + 21, ppucycles - lastppucycles);
+    lastppucycles = ppucycles;
+    nes->scanline++;
+}
+
+static void event_89341() {}
+
+static constexpr std::array<ppu_event_t, PPU_EVENTS> make_events() {
+    std::array<ppu_event_t, PPU_EVENTS> e{};
+    e[0] = {0, event_0};
+    e[1] = {2, event_2};
+    e[2] = {6, event_6};
+    e[3] = {20 * 341, event_6820};
+    e[4] = {20 * 341 + 256, event_7076};
+    e[5] = {20 * 341 + 328, event_7148};
+    for (int k = 0; k < 240; k++) {
+        e[6 + 2 * k] = {(21 + k) * 341 + 256, event_line_256};
+        e[7 + 2 * k] = {(21 + k) * 341 + 340, event_line_340};
+    }
+    e[486] = {261 * 341 + 340, event_89341};
+    e[487] = {-1, nullptr};
+    return e;
+}
+static constexpr auto events = make_events();
+static_assert(events[6].cycle == 7417 && events[7].cycle == 7501 && events[485].cycle == 89000);
+static_assert(events[486].cycle == PPU_FRAMECYCLES - 1);
+
+extern const std::array<ppu_event_t, PPU_EVENTS> ppu_events = events;
+
+void ppu_event_init() {
+    curevent = 0;
+    ppucycles = 0;
+    ppuframes = 0;
+    scanline20_deadcycle = 0;
+}
+
 void ppu_event_kill() {}
-int ppu_event_frame() { return 0; }
-int ppu_event_step() { return 0; }
+
+// Unsigned, so the terminator (cycle -1) is never due; the dead cycle moves every later entry one earlier.
+static inline void perform_due() {
+    while (static_cast<u32>(ppucycles) >= static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle))
+        events[curevent++].handler();
+}
+
+// Adds the cycles of one step; false on an unimplemented opcode (the counter is left negative).
+static inline bool run_step() {
+    u32 n = dead6502_step();
+    ppucycles = static_cast<i32>(static_cast<u32>(ppucycles) + 3u * n);
+    return ppucycles >= 0;
+}
+
+int ppu_event_frame() {
+    // A bad opcode leaves the counter negative; a later frame starts from cycle 0 rather than firing every event.
+    if (ppucycles < 0) ppucycles = 0;
+    curevent = 0;
+    events[curevent++].handler();
+    perform_due();
+    for (;;) {
+        if (!run_step()) return 1;
+        perform_due();
+        i32 length = PPU_FRAMECYCLES - scanline20_deadcycle;
+        if (ppucycles >= length) {
+            ppucycles -= length;
+            ppuframes++;
+            return 0;
+        }
+    }
+}
+
+int ppu_event_step() {
+    if (!run_step()) return 1;
+    perform_due();
+    for (i32 length = PPU_FRAMECYCLES - scanline20_deadcycle; ppucycles >= length;) {
+        ppucycles -= length;
+        ppuframes++;
+    }
+    return 0;
+}

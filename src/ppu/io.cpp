@@ -1,9 +1,142 @@
-// Placeholder until the PPU registers land.
+// The CPU-visible PPU registers ($2000-$3FFF, every eight bytes) and access to PPU memory.
 #include "ppu/io.hpp"
 
-u8 ppu_read(u32) { return 0; }
-void ppu_write(u32, u8) {}
-u8 ppumem_read(u32) { return 0; }
-void ppumem_write(u32, u8) {}
-u8 pal_read(int) { return 0; }
-void pal_write(int, u8) {}
+#include "cart/mapper_ines.hpp"
+#include "machine/nes.hpp"
+#include "ppu/cache.hpp"
+#include "ppu/event.hpp"
+#include "ppu/palette.hpp"
+#include "shell/log.hpp"
+
+// Previous data-port addresses for the A12 edge seen by boards that count PPU address line 12.
+// Reads and writes are tracked apart; neither is reset nor saved.
+static u16 lastreadaddr, lastwriteaddr;
+
+static void a12_edge(u16 &last, u32 address) {
+    if (!(last & 0x1000) && (address & 0x1000) && nes->mapper && nes->mapper->line) nes->mapper->line(1000, 0);
+    last = static_cast<u16>(address);
+}
+
+// A CHR RAM tile is re-decoded once its 16th byte lands, so a half-written tile keeps its old picture.
+static void refresh_tile(u32 address) {
+    if (address >= 0x2000 || (address & 0xF) != 0xF) return;
+    int page = address >> 10;
+    u32 o = address & 0x3F0;
+    const u8 *source = nes->ppureadpages[page];
+    if (!source || !nes->cachepages[page] || !nes->cachepages_hflip[page]) return;
+    convert_tile(source + o, nes->cachepages[page] + o);
+    convert_tile_hflip(source + o, nes->cachepages_hflip[page] + o);
+}
+
+static void page_write(u32 address, u8 value) {
+    int page = (address >> 10) & 15;
+    if (nes->ppuwritepages[page])
+        nes->ppuwritepages[page][address & 0x3FF] = value;
+    else if (nes->ppuwritefuncs[page])
+        nes->ppuwritefuncs[page](address, value);
+    else
+        log_message("ppumem_write: write to unmapped memory at $%04X\n", address);
+    refresh_tile(address);
+}
+
+u8 ppumem_read(u32 address) {
+    int page = (address >> 10) & 15;
+    if (nes->ppureadpages[page]) return nes->ppureadpages[page][address & 0x3FF];
+    if (nes->ppureadfuncs[page]) return nes->ppureadfuncs[page](address);
+    log_message("ppumem_read: read from unmapped memory at $%04X\n", address);
+    return 0;
+}
+
+void ppumem_write(u32 address, u8 value) { page_write(address, value); }
+
+u8 pal_read(int index) { return nes->palram[index & 31]; }
+void pal_write(int index, u8 value) { nes->palram[index & 31] = value; }
+
+static u32 increment() { return (nes->control0 & 4) ? 32 : 1; }
+
+static u8 data_read() {
+    nes->readbuf = nes->readlatch;
+    nes->scroll &= 0x3FFF;
+    u32 address = nes->scroll;
+    a12_edge(lastreadaddr, address);
+    nes->readlatch = ppumem_read(address);
+    // Palette reads come back at once; the latch still takes the nametable byte underneath.
+    if (address >= 0x3F00) nes->readbuf = nes->palram[address & 0x1F];
+    nes->scroll += increment();
+    return nes->readbuf;
+}
+
+static void data_write(u8 value) {
+    u32 address = nes->scroll & 0x3FFF;
+    a12_edge(lastwriteaddr, address);
+    if (address < 0x3F00) {
+        page_write(address, value);
+    } else if ((address & 0x0F) == 0) {
+        // The backdrop lives in every fourth entry: the renderer leaves attribute*4 for transparent pixels.
+        for (int i = 0; i < 32; i += 4) nes->palram[i] = value;
+    } else if (address & 3) {
+        nes->palram[address & 0x1F] = value;
+    }
+    nes->scroll = (nes->scroll + increment()) & 0x3FFF;
+}
+
+static u8 status_read() {
+    // ppucycles still holds the count at the start of the reading instruction.
+    if (ppucycles == 89341) {
+        nes->vblankskip = 1;
+        nes->nmienable = 0;
+    } else if (ppucycles == 0 || ppucycles == 1) {
+        nes->nmienable = 0;
+    }
+    u8 result = (nes->readbuf & 0x1F) | (nes->status & 0xE0);
+    if (result & 0x80) nes->status &= 0x60;
+    nes->toggle = 0;
+    return result;
+}
+
+u8 ppu_read(u32 address) {
+    switch (address & 7) {
+    case 2: return status_read();
+    case 4: return nes->sprmem[nes->spraddr];
+    case 7: return data_read();
+    default: return nes->readbuf;
+    }
+}
+
+void ppu_write(u32 address, u8 value) {
+    switch (address & 7) {
+    case 0:
+        nes->control0 = value;
+        nes->nmienable = value & 0x80;
+        nes->scrolltemp = (nes->scrolltemp & 0x73FF) | ((value & 3u) << 10);
+        break;
+    case 1:
+        palette_setactive((value >> 5) & 7);
+        nes->control1 = value;
+        break;
+    case 2: break;
+    case 3: nes->spraddr = value; break;
+    case 4: nes->sprmem[nes->spraddr++] = value; break;
+    case 5:
+        if (nes->toggle == 0) {
+            nes->scrolltemp = (nes->scrolltemp & ~0x1Fu) | (value >> 3);
+            nes->scrollx = value & 7;
+            nes->toggle = 1;
+        } else {
+            nes->scrolltemp = (nes->scrolltemp & 0x0C1F) | ((value & 7u) << 12) | ((value >> 3) << 5);
+            nes->toggle = 0;
+        }
+        break;
+    case 6:
+        if (nes->toggle == 0) {
+            nes->scrolltemp = (nes->scrolltemp & 0x00FF) | ((value & 0x3Fu) << 8);
+            nes->toggle = 1;
+        } else {
+            nes->scrolltemp = (nes->scrolltemp & 0x7F00) | value;
+            nes->scroll = nes->scrolltemp;
+            nes->toggle = 0;
+        }
+        break;
+    case 7: data_write(value); break;
+    }
+}

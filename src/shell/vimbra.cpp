@@ -159,6 +159,21 @@ static void load_bioses() {
     if (disksys != 0 && hle == 0) config.fdsbios = 1;
 }
 
+// The start-up of vimbra_main up to the image (no main loop), for vimbra-headless.
+void vimbra_startup_headless() {
+    quit = 0;
+    gui_active = 0;
+    vimbra_setcurdir();
+    mkdir(curdir, 0755);
+    nesscr = static_cast<u8 *>(std::calloc(NESSCR_SIZE, 1));
+    init();
+    nes_init();
+    nes_setinput(0, config.devices[0]);
+    nes_setinput(1, config.devices[1]);
+    nes_setexp(config.expdevice);
+    load_bioses();
+}
+
 int vimbra_main(int argc, char **argv) {
 #if defined(__mips__) && defined(__linux__)
     // Misaligned accesses must fault here rather than be fixed up slowly by the kernel.

@@ -19,6 +19,8 @@ extern u8 genie_rom[24576], disksys_rom[8192], hle_fds_rom[8192], nsfbios_rom[40
 // The data directory: VIMBRA_HOME when set, else the handheld's fixed path.
 void vimbra_setcurdir();
 int vimbra_main(int argc, char **argv);
+// Data directory, platform, configuration, machine, port devices and BIOS images, as at start-up.
+void vimbra_startup_headless();
 void init();
 void vimbra_kill();
 int loadrom(const char *path);

@@ -1,25 +1,35 @@
-// Placeholder video output until the picture lands.
+// Headless display: an in-memory surface, the headless clock, and the last frame kept whole
+// (all 240 lines as palette indices and as display colours) for frame hashes and pictures.
+#include "platform/headless/headless.hpp"
 #include "platform/video.hpp"
 
-u16 palette16[256];
-static u16 work[320 * 240];
+static u16 surface[320 * 240];
+static u8 frameindices[240 * 256];
+static u16 framecolours[240 * 256];
+static int flips;
 
-void video_init() {}
-void video_reinit() {}
-void video_kill() {}
-void video_setpalentry(int index, u16 colour) {
-    palette16[index & 0xFF] = colour;
-    palette16[(index | 0x80) & 0xFF] = colour;
+u16 *video_backend_setmode(int *pitch) {
+    *pitch = 320 * 2;
+    return surface;
 }
-void video_updateline(int, const u8 *) {}
-void video_endframe() {}
-void video_update(const u8 *, int) {}
-u16 video_getpixel(int, int) { return 0; }
-u16 video_getpalette(int index) { return palette16[index & 0xFF]; }
-u16 *video_getscreen() { return work; }
-u8 *video_getnesscreen() { return nullptr; }
-void video_copyscreen() {}
-void video_minimize() {}
-void video_setwindowpos() {}
-void video_getwindowpos(int *x, int *y) { *x = *y = 0; }
-void video_togglefullscreen() {}
+
+void video_backend_flip() { flips++; }
+u32 video_backend_getticks() { return headless_getticks(); }
+// Simulated time passes while the pacing loop waits, so a paced frame never hangs.
+void video_backend_idle() { headless_ticks++; }
+void video_backend_showcursor(int) {}
+
+void video_backend_line(int line, const u8 *pixels) {
+    if (line < 0 || line > 239) return;
+    u8 *idx = frameindices + line * 256;
+    u16 *col = framecolours + line * 256;
+    for (int x = 0; x < 256; x++) {
+        idx[x] = pixels[x];
+        col[x] = palette16[pixels[x]];
+    }
+}
+
+const u8 *headless_frame_indices() { return frameindices; }
+const u16 *headless_frame_colours() { return framecolours; }
+const u16 *headless_surface() { return surface; }
+int headless_flips() { return flips; }

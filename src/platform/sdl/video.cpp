@@ -1,25 +1,25 @@
-// Placeholder video output until the picture lands.
+// SDL 1.2 display: the mode set, the flip and the tick count behind platform/video.cpp.
+#include <SDL.h>
+
 #include "platform/video.hpp"
 
-u16 palette16[256];
-static u16 work[320 * 240];
+static SDL_Surface *screen;
 
-void video_init() {}
-void video_reinit() {}
-void video_kill() {}
-void video_setpalentry(int index, u16 colour) {
-    palette16[index & 0xFF] = colour;
-    palette16[(index | 0x80) & 0xFF] = colour;
+u16 *video_backend_setmode(int *pitch) {
+    screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE);
+    SDL_WM_SetCaption("vimbra", "IDI_MAIN");
+    SDL_ShowCursor(SDL_DISABLE);
+    if (!screen) {
+        *pitch = 0;
+        return nullptr;
+    }
+    *pitch = screen->pitch;
+    return static_cast<u16 *>(screen->pixels);
 }
-void video_updateline(int, const u8 *) {}
-void video_endframe() {}
-void video_update(const u8 *, int) {}
-u16 video_getpixel(int, int) { return 0; }
-u16 video_getpalette(int index) { return palette16[index & 0xFF]; }
-u16 *video_getscreen() { return work; }
-u8 *video_getnesscreen() { return nullptr; }
-void video_copyscreen() {}
-void video_minimize() {}
-void video_setwindowpos() {}
-void video_getwindowpos(int *x, int *y) { *x = *y = 0; }
-void video_togglefullscreen() {}
+
+void video_backend_flip() { SDL_Flip(screen); }
+u32 video_backend_getticks() { return SDL_GetTicks(); }
+// The handheld's pacing is a plain busy wait.
+void video_backend_idle() {}
+void video_backend_showcursor(int show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void video_backend_line(int, const u8 *) {}

@@ -1,0 +1,96 @@
+// vimbra-headless: the program's own start-up, image loading and frame driver, run without display or pacing.
+// Standard output carries only what was asked for; the log goes to standard error.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cpu/dead6502.hpp"
+#include "machine/nes.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/headless/runner/runner.hpp"
+#include "platform/input.hpp"
+#include "shell/config.hpp"
+#include "shell/log.hpp"
+#include "shell/vimbra.hpp"
+
+namespace {
+void set_buttons(int buttons) {
+    for (int slot = 0; slot < 8; slot++) {
+        int key = config.joypadkeys[0][slot];
+        if (key >= 0 && key < JOYKEYS) joykeys[key] = (buttons >> slot) & 1;
+    }
+}
+
+void shutdown() {
+    unloadrom();
+    nes_kill();
+    std::free(nesscr);
+    nesscr = nullptr;
+    vimbra_kill();
+}
+}  // namespace
+
+int runner_main(int argc, char **argv) {
+    runner_options_t options;
+    std::string error;
+    if (runner_parse(argc, argv, options, error) != 0) {
+        std::fprintf(stderr,
+                     "vimbra-headless: %s\nusage: vimbra-headless [--frames N] [--press F[-G]:BUTTONS]... [--text] "
+                     "[--screen FILE.png] [--hash] [--peek ADDR[:LEN]]... [--bench] IMAGE\n",
+                     error.c_str());
+        return 3;
+    }
+    // Anything printed to standard output by the core goes to standard error; results use the saved stream.
+    std::fflush(stdout);
+    int outfd = dup(1);
+    FILE *out = outfd >= 0 ? fdopen(outfd, "w") : nullptr;
+    if (!out) return 3;
+    dup2(2, 1);
+    log_setstream(stderr);
+
+    vimbra_startup_headless();
+    config.limitfps = 0;
+    if (loadrom(options.image.c_str()) != 0) {
+        shutdown();
+        std::fclose(out);
+        return 2;
+    }
+
+    int status = 0, ran = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (; ran < options.frames; ran++) {
+        set_buttons(runner_buttons(options, ran));
+        if (nes_frame() != 0) {
+            status = 1;
+            break;
+        }
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status == 0) ran = options.frames;
+
+    if (options.text) {
+        const u8 *nt = nes->ppureadpages[8] ? nes->ppureadpages[8] : nes->nametables[0];
+        std::fputs(runner_text(nt).c_str(), out);
+    }
+    if (!options.screen.empty() && runner_writepng(options.screen.c_str(), headless_frame_colours()) != 0)
+        std::fprintf(stderr, "vimbra-headless: unable to write '%s'\n", options.screen.c_str());
+    if (options.hash)
+        std::fprintf(out, "%016llX\n",
+                     static_cast<unsigned long long>(runner_hash(headless_frame_indices(), 256 * 240)));
+    for (const runner_peek_t &p : options.peeks) {
+        for (u32 i = 0; i < p.length; i++)
+            std::fprintf(out, i ? " %02X" : "%02X", dead6502_read((p.address + i) & 0xFFFF) & 0xFF);
+        std::fputc('\n', out);
+    }
+    if (options.bench)
+        std::fprintf(out, "frames=%d seconds=%.3f fps=%.1f\n", ran, seconds, seconds > 0 ? ran / seconds : 0.0);
+    std::fflush(out);
+
+    shutdown();
+    std::fclose(out);
+    return status;
+}
+
+int main(int argc, char **argv) { return runner_main(argc, argv); }

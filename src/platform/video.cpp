@@ -1,0 +1,238 @@
+// Video output shared by both backends: palette conversion into the 320x240 work buffer, the title and
+// frame-rate overlay, the disk indicator, scaling to the display, and frame pacing.
+#include "platform/video.hpp"
+
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cart/rom.hpp"
+#include "gui/gui2_draw.hpp"
+#include "machine/nes.hpp"
+#include "shell/config.hpp"
+#include "shell/log.hpp"
+#include "shell/vimbra.hpp"
+
+u16 palette16[256];
+int screenw, screenh, screenscale;
+int fdsdrive;
+
+namespace {
+constexpr int W = 320, H = 240;
+
+// The disk indicators: a framed square with its lower right corner cut in three one-pixel steps.
+constexpr std::array<u8, 24 * 24> make_disk(u8 fill) {
+    std::array<u8, 24 * 24> d{};
+    for (int y = 0; y < 24; y++) {
+        int last = y < 20 ? 23 : 23 - (y - 19);
+        for (int x = 0; x <= last; x++) {
+            bool frame = y == 0 || y == 23 || x == 0 || x == last;
+            d[y * 24 + x] = frame ? 195 : fill;
+        }
+    }
+    return d;
+}
+constexpr auto disk_read_image = make_disk(202);
+static_assert(disk_read_image[23 * 24 + 19] == 195 && disk_read_image[23 * 24 + 20] == 0);
+
+u16 *surface;         // the display surface's pixels, or null
+int surfacepitch;     // its row pitch in pixels
+u16 *tmpscreen;
+int _screen_allocated;
+int frames;
+u32 time1, time2;
+int fps;
+char fpsstr[256];
+u32 lasttime;
+
+inline void store_pair(u16 *dst, u16 a, u16 b) {
+    // Two pixels per 32-bit store, the first at the lower address.
+    u32 v = std::endian::native == std::endian::little ? (a | (static_cast<u32>(b) << 16)) : (b | (static_cast<u32>(a) << 16));
+    std::memcpy(dst, &v, 4);
+}
+
+inline void convert_row(u16 *dst, const u8 *src) {
+    for (int x = 0; x < 256; x += 8) {
+        store_pair(dst + x, palette16[src[x]], palette16[src[x + 1]]);
+        store_pair(dst + x + 2, palette16[src[x + 2]], palette16[src[x + 3]]);
+        store_pair(dst + x + 4, palette16[src[x + 4]], palette16[src[x + 5]]);
+        store_pair(dst + x + 6, palette16[src[x + 6]], palette16[src[x + 7]]);
+    }
+}
+
+void draw_overlay() {
+    if (nes->rom) {
+        char title[40];
+        const char *name = nes->rom->name;
+        size_t len = strnlen(name, sizeof(nes->rom->name));
+        if (len <= 33)
+            std::snprintf(title, sizeof(title), "%.*s", static_cast<int>(len), name);
+        else
+            std::snprintf(title, sizeof(title), "%.32s..", name);
+        gui_draw_text32(tmpscreen, W, 4, 42, 14, title);
+    }
+    gui_draw_text32(tmpscreen, W, 4, 244, 14, fpsstr);
+}
+
+void draw_disk() {
+    const u8 *image = (fdsdrive & 2) ? disk_write.data() : disk_read.data();
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 24; x++)
+            if (u8 v = image[y * 24 + x]) tmpscreen[(8 + y) * W + 24 + x] = palette16[v];
+    fdsdrive = 0;
+}
+
+void present() {
+    if (surface && tmpscreen != surface) {
+        if (config.windowed) {
+            // The surface's rows were not 640 bytes apart, so the picture is drawn aside and copied.
+            for (int y = 0; y < H; y++) std::memcpy(surface + y * surfacepitch, tmpscreen + y * W, W * 2);
+        } else {
+            bitmap_scale(32, 8, 256, 224, W, H, W, surfacepitch - W, tmpscreen, surface);
+        }
+    }
+    if (surface) video_backend_flip();
+}
+
+void own_buffer() {
+    if (!_screen_allocated) {
+        tmpscreen = static_cast<u16 *>(std::calloc(W * H, sizeof(u16)));
+        if (!tmpscreen) {
+            log_message("video: out of memory for the work buffer\n");
+            std::exit(1);
+        }
+        _screen_allocated = 1;
+    }
+}
+
+void free_buffer() {
+    if (_screen_allocated) std::free(tmpscreen);
+    _screen_allocated = 0;
+    tmpscreen = nullptr;
+}
+}  // namespace
+
+extern const std::array<u8, 24 * 24> disk_read = disk_read_image;
+extern const std::array<u8, 24 * 24> disk_write = make_disk(200);
+
+void video_init() {
+    _screen_allocated = 0;
+    tmpscreen = nullptr;
+    video_reinit();
+}
+
+void video_reinit() {
+    screenw = W;
+    screenh = H;
+    screenscale = 1;
+    int pitch = 0;
+    surface = video_backend_setmode(&pitch);
+    surfacepitch = pitch / 2;
+    if (!surface || surfacepitch < W) {
+        if (surface) log_message("video: display rows of %d bytes are too short\n", pitch);
+        else log_message("video: unable to set the video mode\n");
+        surface = nullptr;
+    }
+    if (config.windowed && surface && surfacepitch == W) {
+        free_buffer();
+        tmpscreen = surface;
+    } else {
+        if (!_screen_allocated) tmpscreen = nullptr;
+        own_buffer();
+    }
+}
+
+void video_kill() {
+    free_buffer();
+    video_backend_showcursor(1);
+}
+
+void video_setpalentry(int index, u16 colour) {
+    palette16[index & 0xFF] = colour;
+    palette16[(index | 0x80) & 0xFF] = colour;
+}
+
+void video_updateline(int line, const u8 *pixels) {
+    video_backend_line(line, pixels);
+    if (line < 8 || line > 231 || !tmpscreen) return;
+    convert_row(tmpscreen + line * W + 32, pixels);
+}
+
+void video_update(const u8 *buffer, int pitch) {
+    if (!tmpscreen) return;
+    for (int r = 0; r < 232; r++) convert_row(tmpscreen + (r + 8) * W + 32, buffer + r * pitch);
+    video_endframe();
+}
+
+void video_endframe() {
+    if (!tmpscreen) return;
+    frames++;
+    if (config.showinfo) {
+        time2 = video_backend_getticks();
+        if (time2 - time1 >= 1000) {
+            fps = static_cast<int>(static_cast<u32>(frames) * 1000u / (time2 - time1));
+            time1 = time2;
+            frames = 0;
+            std::snprintf(fpsstr, sizeof(fpsstr), "%d fps", fps);
+        }
+        if (!gui_active) draw_overlay();
+    }
+    if (nes->rom && nes->rom->mapper == 20 && fdsdrive) draw_disk();
+    present();
+    if (gui_active || config.limitfps) {
+        u32 now;
+        while ((now = video_backend_getticks()) - lasttime < 16) video_backend_idle();
+        lasttime = now;
+    }
+}
+
+void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst) {
+    if (dw <= 0 || dh <= 0) return;
+    u32 xstep = (static_cast<u32>(sw) << 16) / static_cast<u32>(dw);
+    u32 ystep = (static_cast<u32>(sh) << 16) / static_cast<u32>(dh);
+    u32 yacc = static_cast<u32>(sy) << 16;
+    for (int j = 0; j < dh; j++, yacc += ystep) {
+        const u16 *row = src + (yacc >> 16) * spitch;
+        u32 xacc = static_cast<u32>(sx) << 16;
+        int i = 0;
+        for (; i + 8 <= dw; i += 8) {
+            dst[0] = row[xacc >> 16];
+            dst[1] = row[(xacc + xstep) >> 16];
+            dst[2] = row[(xacc + 2 * xstep) >> 16];
+            dst[3] = row[(xacc + 3 * xstep) >> 16];
+            dst[4] = row[(xacc + 4 * xstep) >> 16];
+            dst[5] = row[(xacc + 5 * xstep) >> 16];
+            dst[6] = row[(xacc + 6 * xstep) >> 16];
+            dst[7] = row[(xacc + 7 * xstep) >> 16];
+            xacc += 8 * xstep;
+            dst += 8;
+        }
+        for (; i < dw; i++, xacc += xstep) *dst++ = row[xacc >> 16];
+        dst += dextra;
+    }
+}
+
+u16 video_getpixel(int x, int y) {
+    // The zapper asks with pointer positions up to 255 on both axes; the picture has 240 rows.
+    if (x < 0 || x > 255 || y < 0 || y >= H || !tmpscreen) return palette16[0];
+    return tmpscreen[y * W + 32 + x];
+}
+
+u16 video_getpalette(int index) { return palette16[index & 0xFF]; }
+u16 *video_getscreen() { return tmpscreen; }
+u8 *video_getnesscreen() { return nullptr; }
+void video_copyscreen() {}
+void video_minimize() {}
+void video_setwindowpos() {}
+
+void video_getwindowpos(int *x, int *y) {
+    *x = 0;
+    *y = 0;
+}
+
+void video_togglefullscreen() {
+    config.windowed = !config.windowed;
+    video_reinit();
+}

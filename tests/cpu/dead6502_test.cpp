@@ -1,0 +1,577 @@
+// The 6502 core on a flat bus: tiny programs for the rules that are easy to get wrong.
+#include "cpu/dead6502.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 2 KB work RAM behind pages 0 and 1 (mirrored), flat memory above; page 8 ($8000-$8FFF) has a
+// read pointer but its writes go to a handler that records them.
+struct bus_t {
+    dead6502data_t ctx{};
+    std::array<u8, 0x10000> mem{};
+    std::vector<std::pair<u32, u8>> writes;
+};
+bus_t *bus;
+
+void record_write(u32 addr, u8 value) { bus->writes.emplace_back(addr, value); }
+
+void bus_init(bus_t &b) {
+    bus = &b;
+    dead6502_init();
+    for (int page = 0; page < 16; page++) {
+        u8 *p = page < 2 ? b.mem.data() : b.mem.data() + page * 4096;
+        b.ctx.opreadpages[page] = p;
+        b.ctx.readpages[page] = p;
+        b.ctx.writepages[page] = p;
+    }
+    b.ctx.writepages[8] = nullptr;
+    b.ctx.writefuncs[8] = record_write;
+    dead6502_setdata(&b.ctx);
+}
+
+void poke(bus_t &b, u32 addr, std::initializer_list<u8> bytes) {
+    for (u8 v : bytes) {
+        u32 a = addr++ & 0xFFFF;
+        b.mem[a < 0x2000 ? (a & 0x7FF) : a] = v;
+    }
+}
+
+u8 peek(bus_t &b, u32 addr) { return b.mem[addr < 0x2000 ? (addr & 0x7FF) : addr]; }
+
+struct cpucase_t {
+    const char *name;
+    u16 org;
+    std::vector<u8> code;
+    std::function<void(bus_t &)> setup;  // registers and memory before the first step
+    int steps;
+    int cycles;  // total of the steps
+    std::function<void(bus_t &)> check;
+};
+
+const cpucase_t cpucases[] = {
+    {"jmp_indirect_page_wrap",
+     0x9000,
+     {0x6C, 0xFF, 0x30},
+     [](bus_t &b) {
+         poke(b, 0x30FF, {0x34});
+         poke(b, 0x3000, {0x12});
+         poke(b, 0x3100, {0x99});
+     },
+     1,
+     5,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x1234); }},
+    {"jmp_indirect_in_ram_mirror",
+     0x9000,
+     {0x6C, 0xFF, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x00FF, {0x78});
+         poke(b, 0x0000, {0x56});
+         poke(b, 0x0100, {0x99});
+     },
+     1,
+     5,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x5678); }},
+    {"lda_abx_page_cross_costs_one",
+     0x9000,
+     {0xBD, 0xFF, 0x32},
+     [](bus_t &b) {
+         b.ctx.x = 1;
+         poke(b, 0x3300, {0x80});
+     },
+     1,
+     5,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x80);
+         EXPECT_EQ(b.ctx.p & 0x82, 0x80);
+     }},
+    {"lda_abx_same_page",
+     0x9000,
+     {0xBD, 0x00, 0x32},
+     [](bus_t &b) {
+         b.ctx.x = 1;
+         poke(b, 0x3201, {0x00});
+     },
+     1,
+     4,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.p & 0x82, 0x02); }},
+    {"lda_aby_page_cross", 0x9000, {0xB9, 0xF0, 0x32}, [](bus_t &b) { b.ctx.y = 0x20; }, 1, 5, nullptr},
+    {"sta_abx_cross_no_penalty",
+     0x9000,
+     {0x9D, 0xFF, 0x32},
+     [](bus_t &b) {
+         b.ctx.x = 1;
+         b.ctx.a = 7;
+     },
+     1,
+     5,
+     [](bus_t &b) { EXPECT_EQ(peek(b, 0x3300), 7); }},
+    {"sta_abx_no_cross_same_cost", 0x9000, {0x9D, 0x00, 0x32}, [](bus_t &b) { b.ctx.x = 1; }, 1, 5, nullptr},
+    {"inc_abx_cross_no_penalty",
+     0x9000,
+     {0xFE, 0xFF, 0x32},
+     [](bus_t &b) { b.ctx.x = 1; },
+     1,
+     7,
+     [](bus_t &b) { EXPECT_EQ(peek(b, 0x3300), 1); }},
+    {"bne_taken_across_page", 0x80FD, {0xD0, 0x01}, nullptr, 1, 4, [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x8100); }},
+    {"bne_taken_same_page", 0x8000, {0xD0, 0x10}, nullptr, 1, 3, [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x8012); }},
+    {"bne_taken_backwards_across_page",
+     0x8100,
+     {0xD0, 0xF0},
+     nullptr,
+     1,
+     4,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x80F2); }},
+    {"beq_not_taken", 0x8000, {0xF0, 0x10}, nullptr, 1, 2, [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0x8002); }},
+    {"lda_iny_pointer_wraps_in_zero_page",
+     0x9000,
+     {0xB1, 0xFF},
+     [](bus_t &b) {
+         poke(b, 0x00FF, {0x00});
+         poke(b, 0x0000, {0x30});
+         poke(b, 0x0100, {0x40});
+         poke(b, 0x3000, {0x5A});
+         poke(b, 0x4000, {0xEE});
+     },
+     1,
+     5,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x5A); }},
+    {"lda_iny_page_cross",
+     0x9000,
+     {0xB1, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x0010, {0xF0, 0x30});
+         b.ctx.y = 0x20;
+         poke(b, 0x3110, {0x44});
+     },
+     1,
+     6,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x44); }},
+    {"sta_iny_cross_no_penalty",
+     0x9000,
+     {0x91, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x0010, {0xF0, 0x30});
+         b.ctx.y = 0x20;
+     },
+     1,
+     6,
+     nullptr},
+    {"lda_inx_pointer_wraps",
+     0x9000,
+     {0xA1, 0xFE},
+     [](bus_t &b) {
+         b.ctx.x = 1;
+         poke(b, 0x00FF, {0x00});
+         poke(b, 0x0000, {0x31});
+         poke(b, 0x3100, {0x77});
+     },
+     1,
+     6,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x77); }},
+    {"lda_zpx_wraps",
+     0x9000,
+     {0xB5, 0xF0},
+     [](bus_t &b) {
+         b.ctx.x = 0x20;
+         poke(b, 0x0010, {0x66});
+     },
+     1,
+     4,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.a, 0x66); }},
+    {"adc_ignores_decimal",
+     0x9000,
+     {0xF8, 0x69, 0x01},
+     [](bus_t &b) { b.ctx.a = 0x09; },
+     2,
+     4,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x0A);
+         EXPECT_TRUE(b.ctx.p & 0x08);
+     }},
+    {"adc_overflow_and_carry",
+     0x9000,
+     {0x69, 0x80},
+     [](bus_t &b) { b.ctx.a = 0x80; },
+     1,
+     2,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x00);
+         EXPECT_EQ(b.ctx.p & 0xC3, 0x43);
+     }},
+    {"sbc_borrow",
+     0x9000,
+     {0x38, 0xE9, 0x01},
+     [](bus_t &b) { b.ctx.a = 0x00; },
+     2,
+     4,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0xFF);
+         EXPECT_EQ(b.ctx.p & 0xC3, 0x80);
+     }},
+    {"brk_pushes_pc_plus_two_with_b",
+     0xC000,
+     {0x00, 0xEA},
+     [](bus_t &b) {
+         b.ctx.p = 0x20;
+         poke(b, 0xFFFE, {0x00, 0xE0});
+     },
+     1,
+     7,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.pc, 0xE000);
+         EXPECT_EQ(b.ctx.s, 0xFC);
+         EXPECT_EQ(peek(b, 0x1FF), 0xC0);
+         EXPECT_EQ(peek(b, 0x1FE), 0x02);
+         EXPECT_EQ(peek(b, 0x1FD), 0x30);
+         EXPECT_EQ(b.ctx.p, 0x34);  // B stays set, I set
+     }},
+    {"php_sets_b_plp_takes_it",
+     0x9000,
+     {0x08, 0x28},
+     [](bus_t &b) { b.ctx.p = 0x20; },
+     2,
+     7,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x1FF), 0x30);
+         EXPECT_EQ(b.ctx.p, 0x30);
+         EXPECT_EQ(b.ctx.s, 0xFF);
+     }},
+    {"plp_forces_bit5",
+     0x9000,
+     {0x28},
+     [](bus_t &b) {
+         b.ctx.s = 0xFE;
+         poke(b, 0x1FF, {0xC3});
+     },
+     1,
+     4,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.p, 0xE3); }},
+    {"rti_pulls_p_then_pc",
+     0x9000,
+     {0x40},
+     [](bus_t &b) {
+         b.ctx.s = 0xFC;
+         poke(b, 0x1FD, {0x01, 0x34, 0x12});
+     },
+     1,
+     6,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.p, 0x21);
+         EXPECT_EQ(b.ctx.pc, 0x1234);
+         EXPECT_EQ(b.ctx.s, 0xFF);
+     }},
+    {"jsr_pushes_last_byte_rts_adds_one",
+     0x9000,
+     {0x20, 0x00, 0xA0},
+     [](bus_t &b) { poke(b, 0xA000, {0x60}); },
+     2,
+     12,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x1FF), 0x90);
+         EXPECT_EQ(peek(b, 0x1FE), 0x02);
+         EXPECT_EQ(b.ctx.pc, 0x9003);
+     }},
+    {"bit_sets_n_v_z",
+     0x9000,
+     {0x24, 0x10},
+     [](bus_t &b) {
+         b.ctx.a = 0x01;
+         poke(b, 0x10, {0xC0});
+     },
+     1,
+     3,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.p & 0xC2, 0xC2); }},
+    {"cmp_sets_carry_when_greater_or_equal",
+     0x9000,
+     {0xC9, 0x10},
+     [](bus_t &b) { b.ctx.a = 0x10; },
+     1,
+     2,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.p & 0x83, 0x03); }},
+    {"ror_accumulator_through_carry",
+     0x9000,
+     {0x38, 0x6A},
+     [](bus_t &b) { b.ctx.a = 0x01; },
+     2,
+     4,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x80);
+         EXPECT_EQ(b.ctx.p & 0x83, 0x81);
+     }},
+    {"empty_page_executes_brk",
+     0x9000,
+     {0x4C, 0x00, 0x50},
+     [](bus_t &b) {
+         b.ctx.opreadpages[5] = nullptr;
+         b.ctx.readpages[5] = nullptr;
+         poke(b, 0xFFFE, {0x00, 0xE0});
+     },
+     2,
+     10,
+     [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0xE000); }},
+    {"txs_keeps_flags_tsx_sets_them",
+     0x9000,
+     {0xA2, 0x00, 0x9A, 0xBA},
+     [](bus_t &b) { b.ctx.p = 0x20; },
+     3,
+     6,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.s, 0x00);
+         EXPECT_EQ(b.ctx.p & 0x82, 0x02);
+     }},
+};
+
+void PrintTo(const cpucase_t &c, std::ostream *os) { *os << c.name; }
+
+class cpu_program : public ::testing::TestWithParam<cpucase_t> {};
+
+TEST_P(cpu_program, runs) {
+    const cpucase_t &c = GetParam();
+    bus_t b;
+    bus_init(b);
+    for (size_t i = 0; i < c.code.size(); i++) poke(b, c.org + i, {c.code[i]});
+    b.ctx.pc = c.org;
+    b.ctx.s = 0xFF;
+    b.ctx.p = 0x24 & ~0x04;
+    if (c.setup) c.setup(b);
+    int total = 0;
+    for (int i = 0; i < c.steps; i++) {
+        const u32 n = dead6502_step();
+        ASSERT_EQ(n & DEAD6502_BADOPCODE, 0u);
+        total += static_cast<int>(n);
+    }
+    EXPECT_EQ(total, c.cycles);
+    if (c.check) c.check(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, cpu_program, ::testing::ValuesIn(cpucases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct cpu_core : ::testing::Test {
+    bus_t b;
+    void SetUp() override {
+        bus_init(b);
+        poke(b, 0xFFFA, {0x00, 0xA0, 0x00, 0x90, 0x00, 0xB0});  // NMI $A000, reset $9000, IRQ $B000
+        dead6502_reset();
+    }
+};
+
+TEST_F(cpu_core, reset_state) {
+    EXPECT_EQ(b.ctx.pc, 0x9000);
+    EXPECT_EQ(b.ctx.s, 0xFF);
+    EXPECT_EQ(b.ctx.p, 0x24);
+    EXPECT_EQ(b.ctx.a | b.ctx.x | b.ctx.y | b.ctx.pending, 0);
+    EXPECT_EQ(dead6502_getvector(1), 0xA000);
+    EXPECT_EQ(dead6502_getvector(2), 0xB000);
+    EXPECT_EQ(dead6502_getvector(4), 0x9000);
+    EXPECT_EQ(dead6502_getvector(3), 0);
+}
+
+// An IRQ waits while I is set and is taken right after the CLI; two requests make one entry.
+TEST_F(cpu_core, irq_held_while_i_set_then_taken_after_cli) {
+    poke(b, 0x9000, {0xEA, 0x58, 0xEA});
+    dead6502_irq();
+    dead6502_irq();
+    EXPECT_EQ(dead6502_step(), 2u);  // NOP: I is set after reset
+    EXPECT_EQ(b.ctx.pc, 0x9001);
+    EXPECT_EQ(dead6502_step(), 2u);  // CLI
+    b.ctx.p |= 0x18;                 // B and D must not reach the pushed P
+    EXPECT_EQ(dead6502_step(), 7u);
+    EXPECT_EQ(b.ctx.pc, 0xB000);
+    EXPECT_EQ(peek(b, 0x1FF), 0x90);
+    EXPECT_EQ(peek(b, 0x1FE), 0x02);
+    EXPECT_EQ(peek(b, 0x1FD) & 0x18, 0);
+    EXPECT_TRUE(b.ctx.p & 0x04);
+    EXPECT_EQ(b.ctx.pending, 0);
+    poke(b, 0xB000, {0xEA});
+    EXPECT_EQ(dead6502_step(), 2u);  // no second entry
+    EXPECT_EQ(b.ctx.pc, 0xB001);
+}
+
+TEST_F(cpu_core, nmi_before_irq_and_leaves_i_alone) {
+    b.ctx.p = 0x20 | 0x08;
+    dead6502_irq();
+    dead6502_nmi();
+    EXPECT_EQ(dead6502_step(), 7u);
+    EXPECT_EQ(b.ctx.pc, 0xA000);
+    EXPECT_EQ(b.ctx.p & 0x04, 0);     // I unchanged
+    EXPECT_EQ(b.ctx.p & 0x08, 0);     // D cleared on entry
+    EXPECT_EQ(peek(b, 0x1FD), 0x20);  // pushed P without B and D
+    EXPECT_EQ(b.ctx.pending, 2);
+    EXPECT_EQ(dead6502_step(), 7u);  // the IRQ follows at once
+    EXPECT_EQ(b.ctx.pc, 0xB000);
+}
+
+TEST_F(cpu_core, burn_is_charged_on_the_next_step_only) {
+    poke(b, 0x9000, {0xEA, 0xEA});
+    dead6502_burn(512);
+    EXPECT_EQ(dead6502_step(), 514u);
+    EXPECT_EQ(dead6502_step(), 2u);
+}
+
+TEST_F(cpu_core, bad_opcode_stops_at_the_opcode) {
+    poke(b, 0x9000, {0xEA, 0xFF});
+    dead6502_step();
+    dead6502_burn(3);
+    ::testing::internal::CaptureStdout();
+    const u32 n = dead6502_step();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(n, DEAD6502_BADOPCODE | 3u);
+    EXPECT_EQ(b.ctx.pc, 0x9001);
+    EXPECT_EQ(b.ctx.totalcycles, 3u);
+    EXPECT_EQ(out, "dead6502: bad opcode at $9001\n");
+}
+
+// Absolute ASL, LSR, ROL and DEC write the old value, then the result; the rest write once.
+TEST_F(cpu_core, read_modify_write_patterns) {
+    struct rmwcase_t {
+        u8 opcode;
+        u8 x;
+        std::vector<u8> writes;
+    };
+    const rmwcase_t cases[] = {
+        {0x0E, 0, {0x81, 0x02}}, {0x4E, 0, {0x81, 0x40}}, {0x2E, 0, {0x81, 0x02}}, {0xCE, 0, {0x81, 0x80}},
+        {0xEE, 0, {0x82}},       {0x6E, 0, {0x40}},       {0x1E, 1, {0x02}},       {0x5E, 1, {0x40}},
+        {0x3E, 1, {0x02}},       {0x7E, 1, {0x40}},       {0xDE, 1, {0x80}},       {0xFE, 1, {0x82}},
+    };
+    for (const rmwcase_t &c : cases) {
+        SCOPED_TRACE(c.opcode);
+        poke(b, 0x9000, {c.opcode, static_cast<u8>(0x10 - c.x), 0x80});
+        poke(b, 0x8010, {0x81});
+        b.ctx.pc = 0x9000;
+        b.ctx.x = c.x;
+        b.ctx.p = 0x24;  // carry clear
+        b.writes.clear();
+        dead6502_step();
+        std::vector<u8> values;
+        for (auto &[a, v] : b.writes) {
+            EXPECT_EQ(a, 0x8010u);
+            values.push_back(v);
+        }
+        EXPECT_EQ(values, c.writes);
+    }
+}
+
+TEST_F(cpu_core, push_pop_and_data_paths) {
+    dead6502_push(0x42);
+    EXPECT_EQ(b.ctx.s, 0xFE);
+    EXPECT_EQ(peek(b, 0x1FF), 0x42);
+    EXPECT_EQ(dead6502_pop(), 0x42);
+    dead6502_write(0x0800, 0x5A);  // mirror of $0000
+    EXPECT_EQ(dead6502_read(0x0000), 0x5A);
+    dead6502_write(0x8123, 0x11);
+    ASSERT_EQ(b.writes.size(), 1u);
+    EXPECT_EQ(b.writes[0].first, 0x8123u);
+}
+
+// The table must match the documented opcode list: mnemonic, mode and base cycles.
+TEST(cpu_table, matches_documented_opcodes) {
+    struct row_t {
+        const char *mnemonics;
+        const char *entries;  // "mode opcode cycles" separated by commas
+    };
+    // clang-format off
+    const row_t rows[] = {
+        {"adc", "imm 69 2, zpg 65 3, zpx 75 4, abs 6D 4, abx 7D 4, aby 79 4, inx 61 6, iny 71 5"},
+        {"and", "imm 29 2, zpg 25 3, zpx 35 4, abs 2D 4, abx 3D 4, aby 39 4, inx 21 6, iny 31 5"},
+        {"asl", "acc 0A 2, zpg 06 5, zpx 16 6, abs 0E 6, abx 1E 7"},
+        {"bcc", "rel 90 2"}, {"bcs", "rel B0 2"}, {"beq", "rel F0 2"}, {"bmi", "rel 30 2"},
+        {"bne", "rel D0 2"}, {"bpl", "rel 10 2"}, {"bvc", "rel 50 2"}, {"bvs", "rel 70 2"},
+        {"bit", "zpg 24 3, abs 2C 4"},
+        {"brk", "imp 00 7"},
+        {"clc", "imp 18 2"}, {"cld", "imp D8 2"}, {"cli", "imp 58 2"}, {"clv", "imp B8 2"},
+        {"cmp", "imm C9 2, zpg C5 3, zpx D5 4, abs CD 4, abx DD 4, aby D9 4, inx C1 6, iny D1 5"},
+        {"cpx", "imm E0 2, zpg E4 3, abs EC 4"},
+        {"cpy", "imm C0 2, zpg C4 3, abs CC 4"},
+        {"dec", "zpg C6 5, zpx D6 6, abs CE 6, abx DE 7"},
+        {"dex", "imp CA 2"}, {"dey", "imp 88 2"},
+        {"eor", "imm 49 2, zpg 45 3, zpx 55 4, abs 4D 4, abx 5D 4, aby 59 4, inx 41 6, iny 51 5"},
+        {"inc", "zpg E6 5, zpx F6 6, abs EE 6, abx FE 7"},
+        {"inx", "imp E8 2"}, {"iny", "imp C8 2"},
+        {"jmp", "abs 4C 3, ind 6C 5"},
+        {"jsr", "abs 20 6"},
+        {"lda", "imm A9 2, zpg A5 3, zpx B5 4, abs AD 4, abx BD 4, aby B9 4, inx A1 6, iny B1 5"},
+        {"ldx", "imm A2 2, zpg A6 3, zpy B6 4, abs AE 4, aby BE 4"},
+        {"ldy", "imm A0 2, zpg A4 3, zpx B4 4, abs AC 4, abx BC 4"},
+        {"lsr", "acc 4A 2, zpg 46 5, zpx 56 6, abs 4E 6, abx 5E 7"},
+        {"nop", "imp EA 2"},
+        {"ora", "imm 09 2, zpg 05 3, zpx 15 4, abs 0D 4, abx 1D 4, aby 19 4, inx 01 6, iny 11 5"},
+        {"pha", "imp 48 3"}, {"php", "imp 08 3"}, {"pla", "imp 68 4"}, {"plp", "imp 28 4"},
+        {"rol", "acc 2A 2, zpg 26 5, zpx 36 6, abs 2E 6, abx 3E 7"},
+        {"ror", "acc 6A 2, zpg 66 5, zpx 76 6, abs 6E 6, abx 7E 7"},
+        {"rti", "imp 40 6"}, {"rts", "imp 60 6"},
+        {"sbc", "imm E9 2, zpg E5 3, zpx F5 4, abs ED 4, abx FD 4, aby F9 4, inx E1 6, iny F1 5"},
+        {"sec", "imp 38 2"}, {"sed", "imp F8 2"}, {"sei", "imp 78 2"},
+        {"sta", "zpg 85 3, zpx 95 4, abs 8D 4, abx 9D 5, aby 99 5, inx 81 6, iny 91 6"},
+        {"stx", "zpg 86 3, zpy 96 4, abs 8E 4"},
+        {"sty", "zpg 84 3, zpx 94 4, abs 8C 4"},
+        {"tax", "imp AA 2"}, {"tay", "imp A8 2"}, {"tsx", "imp BA 2"}, {"txa", "imp 8A 2"},
+        {"txs", "imp 9A 2"}, {"tya", "imp 98 2"},
+    };
+    // clang-format on
+    const std::pair<const char *, u8> modes[] = {
+        {"imp", MODE_IMP}, {"acc", MODE_ACC}, {"imm", MODE_IMM}, {"zpg", MODE_ZPG}, {"zpx", MODE_ZPX},
+        {"zpy", MODE_ZPY}, {"abs", MODE_ABS}, {"abx", MODE_ABX}, {"aby", MODE_ABY}, {"ind", MODE_IND},
+        {"inx", MODE_INX}, {"iny", MODE_INY}, {"rel", MODE_REL},
+    };
+    std::array<bool, 256> seen{};
+    int count = 0;
+    for (const row_t &row : rows) {
+        std::string entries = row.entries;
+        size_t pos = 0;
+        while (pos < entries.size()) {
+            size_t end = entries.find(',', pos);
+            if (end == std::string::npos) end = entries.size();
+            char mode[4] = {};
+            unsigned op = 0, cycles = 0;
+            ASSERT_EQ(std::sscanf(entries.substr(pos, end - pos).c_str(), " %3s %x %u", mode, &op, &cycles), 3);
+            u8 modenum = 0;
+            for (auto &[name, num] : modes)
+                if (std::strcmp(name, mode) == 0) modenum = num;
+            const dead6502_opinfo_t &info = dead6502_opinfo(static_cast<u8>(op));
+            SCOPED_TRACE(op);
+            EXPECT_TRUE(info.implemented);
+            EXPECT_STREQ(info.mnemonic, row.mnemonics);
+            EXPECT_EQ(info.mode, modenum);
+            EXPECT_EQ(info.cycles, cycles);
+            EXPECT_FALSE(seen[op]);
+            seen[op] = true;
+            count++;
+            pos = end + 1;
+        }
+    }
+    EXPECT_EQ(count, 151);
+    for (int op = 0; op < 256; op++) {
+        if (seen[op]) continue;
+        const dead6502_opinfo_t &info = dead6502_opinfo(static_cast<u8>(op));
+        EXPECT_FALSE(info.implemented) << op;
+        EXPECT_STREQ(info.mnemonic, "???");
+        EXPECT_EQ(info.cycles, 0);
+    }
+}
+
+// Every undocumented opcode stops the step with the PC on it.
+TEST(cpu_table, every_undocumented_opcode_stops) {
+    bus_t b;
+    bus_init(b);
+    ::testing::internal::CaptureStdout();
+    for (int op = 0; op < 256; op++) {
+        if (dead6502_opinfo(static_cast<u8>(op)).implemented) continue;
+        poke(b, 0x9000, {static_cast<u8>(op)});
+        b.ctx.pc = 0x9000;
+        EXPECT_TRUE(dead6502_step() & DEAD6502_BADOPCODE) << op;
+        EXPECT_EQ(b.ctx.pc, 0x9000);
+    }
+    ::testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
