@@ -1,11 +1,14 @@
 // MMC2 and MMC4: registers, and the CHR latches that tiles $FD and $FE flip.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "cart/board_support.hpp"
 #include "cart/cart_support.hpp"
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
 #include "machine/nes.hpp"
+#include "ppu/draw.hpp"
 
 static const size_t K = 1024;
 
@@ -67,4 +70,30 @@ TEST(Mmc2Mmc4, TilesFdAndFeSwitchTheirHalfAtOnce) {
         EXPECT_EQ(ppu_chrbank(4, 4096), 6);
         detach(r);
     }
+}
+
+// Through the real renderer: the hook runs before the tile is fetched, so the $FE tile shows the new bank.
+TEST(Mmc2Mmc4, RendererDrawsTheSwitchingTileFromTheNewBank) {
+    std::string img = ines_image(8, 16, 9);
+    const size_t chr = 16 + 8 * 16384;
+    for (int bank : {3, 4}) {
+        size_t tile = chr + bank * 4096 + 0xFE * 16;
+        for (int i = 0; i < 8; i++) img[tile + i] = '\xFF';                      // plane 0
+        for (int i = 8; i < 16; i++) img[tile + i] = bank == 3 ? '\xFF' : '\0';  // plane 1
+    }
+    rom_t *r = attach(put_file("render.nes", img));
+    ASSERT_NE(r, nullptr);
+    nes->cpu.writefuncs[0xB](0xB000, 3);
+    nes->cpu.writefuncs[0xC](0xC000, 4);
+    ASSERT_EQ(ppu_chrbank(0, 4096), 3);
+    std::memset(nes->nametables, 0, sizeof(nes->nametables));
+    nes->nametables[0][0] = 0xFE;
+    nes->control0 = 0;
+    nes->control1 = 0x08;
+    nes->scroll = 0;
+    nes->scrollx = 0;
+    ppu_drawline(screenline);
+    for (int x = 0; x < 8; x++) EXPECT_EQ(screenline[8 + x] & 3, 1) << x;  // bank 4's $FE: colour 1, not bank 3's 3
+    EXPECT_EQ(ppu_chrbank(0, 4096), 4);
+    detach(r);
 }
