@@ -1,5 +1,7 @@
 #include "cart/chips/latch.hpp"
 
+#include <cassert>
+
 #include "cart/chips/payload.hpp"
 #include "machine/memory.hpp"
 
@@ -30,5 +32,6 @@ void latch_state(int mode, u8 *data) {
     payload_t p = payload_open(mode, data);
     payload_u8(p, latch_reg);
     payload_le16(p, latch_addr);
+    assert(p.pos == payload_bytes);
     if (latch_sync) latch_sync();
 }

@@ -1,5 +1,6 @@
 #include "cart/chips/mmc2.hpp"
 
+#include <cassert>
 #include <initializer_list>
 
 #include "cart/chips/payload.hpp"
@@ -63,6 +64,7 @@ static void state(int mode, u8 *data) {
     payload_t p = payload_open(mode, data);
     for (u8 *r : {&PRGBank, &Mirroring, &LatchA[0], &LatchA[1], &LatchB[0], &LatchB[1], &LatchAState, &LatchBState})
         payload_u8(p, *r);
+    assert(p.pos == payload_bytes);
     LatchAState &= 1;
     LatchBState &= 1;
     latchsync();

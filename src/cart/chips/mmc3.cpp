@@ -1,5 +1,7 @@
 #include "cart/chips/mmc3.hpp"
 
+#include <cassert>
+
 #include "cart/chips/payload.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
@@ -110,6 +112,7 @@ void mmc3_state(int mode, u8 *data) {
     payload_u8(p, irqlatch);
     payload_u8(p, irqcounter);
     payload_u8(p, irqenabled);
+    assert(p.pos == payload_bytes);
     mmc3_boardsync();
 }
 
