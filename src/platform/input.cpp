@@ -12,7 +12,15 @@ static u8 joystate[20];
 static int clicklatch;
 
 // Fixed keys of the simulated pointer and the quit combination (SDL 1.2 numbers).
-enum { KEY_BACKSPACE = 8, KEY_RETURN = 13, KEY_ESCAPE = 27, KEY_UP = 273, KEY_DOWN = 274, KEY_RIGHT = 275, KEY_LEFT = 276 };
+enum {
+    KEY_BACKSPACE = 8,
+    KEY_RETURN = 13,
+    KEY_ESCAPE = 27,
+    KEY_UP = 273,
+    KEY_DOWN = 274,
+    KEY_RIGHT = 275,
+    KEY_LEFT = 276
+};
 // Keys past the last keyboard key SDL 1.2 reports stay as the menu commands set them.
 constexpr int POLLEDKEYS = 309;
 static_assert(POLLEDKEYS <= JOYKEYS);

@@ -44,7 +44,8 @@ void sound_ring_write(const i16 *samples, int count) {
     // Pairs with the reader's acquire fence: a reader that copied a slot rewritten below is sure to see
     // the moved read index when it commits.
     std::atomic_thread_fence(std::memory_order_release);
-    for (int i = 0; i < count; i++) ring[(w + static_cast<u32>(i)) & RINGMASK].store(samples[i], std::memory_order_relaxed);
+    for (int i = 0; i < count; i++)
+        ring[(w + static_cast<u32>(i)) & RINGMASK].store(samples[i], std::memory_order_relaxed);
     ringwrite.store(w + static_cast<u32>(count), std::memory_order_release);
 }
 

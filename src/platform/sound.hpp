@@ -22,7 +22,7 @@ void sound_deliver(const i16 *samples, int count);
 constexpr int SOUND_RING_SIZE = 2048;  // 128 ms at 16000 Hz: four device buffers
 static_assert((SOUND_RING_SIZE & (SOUND_RING_SIZE - 1)) == 0, "the ring indexes by mask");
 
-void sound_ring_clear();                                // only while the device is closed or paused
+void sound_ring_clear();                               // only while the device is closed or paused
 void sound_ring_write(const i16 *samples, int count);  // emulation thread
 // Audio thread: fills `count` little-endian 16-bit samples at stream, silence past what is queued.
 // Returns the number of queued samples taken.

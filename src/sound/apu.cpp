@@ -13,9 +13,8 @@
 static apu_t apu;    // working state
 static apu_t myapu;  // the context the machine keeps
 
-static constexpr std::array<u8, 32> vbl_length = {5,  127, 10, 1,  19, 2,  40, 3,  80, 4,  30,
-                                                  5,  7,   6,  13, 7,  6,  8,  12, 9,  24, 10,
-                                                  48, 11,  96, 12, 36, 13, 8,  14, 16, 15};
+static constexpr std::array<u8, 32> vbl_length = {5, 127, 10, 1, 19, 2,  40, 3,  80, 4,  30, 5,  7, 6,  13, 7,
+                                                  6, 8,   12, 9, 24, 10, 48, 11, 96, 12, 36, 13, 8, 14, 16, 15};
 static constexpr std::array<i32, 8> freq_limit = {1023, 1365, 1638, 1820, 1927, 1985, 2016, 2032};
 static constexpr std::array<i32, 16> noise_freq = {4,   8,   16,  32,  64,  96,   128,  160,
                                                    202, 254, 380, 508, 762, 1016, 2034, 4068};
@@ -223,143 +222,144 @@ void apu_endframe() {
 
 void apu_write(u32 address, u8 value) {
     switch (address) {
-    case 0x4000:
-    case 0x4004: {
-        square_t &s = apu.square[(address >> 2) & 1];
-        s.regs[0] = value;
-        s.dutysteps = duty_flip[value >> 6];
-        s.loop = value & 0x20;
-        s.constvolume = value & 0x10;
-        s.volume = value & 15;
-        s.envperiod = decay_lut[value & 15];
-        break;
-    }
-    case 0x4001:
-    case 0x4005: {
-        square_t &s = apu.square[(address >> 2) & 1];
-        s.regs[1] = value;
-        s.sweepenabled = value & 0x80;
-        s.sweepperiod = decay_lut[(value >> 4) & 7];
-        s.sweepnegate = value & 0x08;
-        s.sweepshift = value & 7;
-        s.periodlimit = freq_limit[value & 7];
-        break;
-    }
-    case 0x4002:
-    case 0x4006: {
-        square_t &s = apu.square[(address >> 2) & 1];
-        s.regs[2] = value;
-        s.period = (s.period & ~0xFF) | value;
-        break;
-    }
-    case 0x4003:
-    case 0x4007: {
-        square_t &s = apu.square[(address >> 2) & 1];
-        s.regs[3] = value;
-        s.period = (s.period & 0xFF) | (value & 7) << 8;
-        s.length = vbl_lut[value >> 3];
-        s.envlevel = 0;
-        s.step = 0;
-        break;
-    }
-    case 0x4008: {
-        triangle_t &t = apu.triangle;
-        t.regs[0] = value;
-        t.loop = value & 0x80;
-        if (!t.counting && t.length != 0) t.linear = trilength_lut[value & 0x7F];
-        break;
-    }
-    case 0x400A: {
-        triangle_t &t = apu.triangle;
-        t.regs[1] = value;
-        t.period = ((t.regs[2] & 7) << 8) + value + 1;
-        break;
-    }
-    case 0x400B: {
-        triangle_t &t = apu.triangle;
-        t.regs[2] = value;
-        t.startdelay = static_cast<int>(228 / apu.cyclerate);
-        t.period = ((value & 7) << 8) + t.regs[1] + 1;
-        t.length = vbl_lut[value >> 3];
-        t.counting = false;
-        t.linear = trilength_lut[t.regs[0] & 0x7F];
-        break;
-    }
-    case 0x400C: {
-        noise_t &n = apu.noise;
-        n.regs[0] = value;
-        n.loop = value & 0x20;
-        n.constvolume = value & 0x10;
-        n.volume = value & 15;
-        n.envperiod = decay_lut[value & 15];
-        break;
-    }
-    case 0x400E: {
-        noise_t &n = apu.noise;
-        n.regs[1] = value;
-        n.period = noise_freq[value & 15];
-        n.tap = (value & 0x80) ? 0x40 : 0x02;
-        break;
-    }
-    case 0x400F: {
-        noise_t &n = apu.noise;
-        n.regs[2] = value;
-        n.length = vbl_lut[value >> 3];
-        n.envlevel = 0;
-        break;
-    }
-    case 0x4010: {
-        dmc_t &d = apu.dmc;
-        d.regs[0] = value;
-        d.period = dmc_clocks[value & 15];
-        d.loop = value & 0x40;
-        d.irqenable = value & 0x80;
-        if (!d.irqenable) d.irqflag = false;
-        break;
-    }
-    case 0x4011: {
-        dmc_t &d = apu.dmc;
-        d.output += ((value & 0x7F) - d.regs[1]) * 256;
-        d.regs[1] = value & 0x7F;
-        break;
-    }
-    case 0x4012:
-        apu.dmc.regs[2] = value;
-        apu.dmc.startaddress = 0xC000 + value * 64u;
-        break;
-    case 0x4013:
-        apu.dmc.regs[3] = value;
-        apu.dmc.startbits = value * 128 + 8;
-        break;
-    case 0x4015: {
-        dmc_t &d = apu.dmc;
-        d.enabled = value & 0x10;
-        apu.enablereg = value;
-        for (int i = 0; i < 2; i++) {
-            apu.square[i].enabled = value & (1 << i);
-            if (!apu.square[i].enabled) apu.square[i].length = 0;
+        case 0x4000:
+        case 0x4004: {
+            square_t &s = apu.square[(address >> 2) & 1];
+            s.regs[0] = value;
+            s.dutysteps = duty_flip[value >> 6];
+            s.loop = value & 0x20;
+            s.constvolume = value & 0x10;
+            s.volume = value & 15;
+            s.envperiod = decay_lut[value & 15];
+            break;
         }
-        apu.noise.enabled = value & 0x08;
-        if (!apu.noise.enabled) apu.noise.length = 0;
-        triangle_t &t = apu.triangle;
-        if (value & 0x04) {
-            t.enabled = true;
-        } else {
-            t.enabled = false;
-            t.length = t.linear = 0;
+        case 0x4001:
+        case 0x4005: {
+            square_t &s = apu.square[(address >> 2) & 1];
+            s.regs[1] = value;
+            s.sweepenabled = value & 0x80;
+            s.sweepperiod = decay_lut[(value >> 4) & 7];
+            s.sweepnegate = value & 0x08;
+            s.sweepshift = value & 7;
+            s.periodlimit = freq_limit[value & 7];
+            break;
+        }
+        case 0x4002:
+        case 0x4006: {
+            square_t &s = apu.square[(address >> 2) & 1];
+            s.regs[2] = value;
+            s.period = (s.period & ~0xFF) | value;
+            break;
+        }
+        case 0x4003:
+        case 0x4007: {
+            square_t &s = apu.square[(address >> 2) & 1];
+            s.regs[3] = value;
+            s.period = (s.period & 0xFF) | (value & 7) << 8;
+            s.length = vbl_lut[value >> 3];
+            s.envlevel = 0;
+            s.step = 0;
+            break;
+        }
+        case 0x4008: {
+            triangle_t &t = apu.triangle;
+            t.regs[0] = value;
+            t.loop = value & 0x80;
+            if (!t.counting && t.length != 0) t.linear = trilength_lut[value & 0x7F];
+            break;
+        }
+        case 0x400A: {
+            triangle_t &t = apu.triangle;
+            t.regs[1] = value;
+            t.period = ((t.regs[2] & 7) << 8) + value + 1;
+            break;
+        }
+        case 0x400B: {
+            triangle_t &t = apu.triangle;
+            t.regs[2] = value;
+            t.startdelay = static_cast<int>(228 / apu.cyclerate);
+            t.period = ((value & 7) << 8) + t.regs[1] + 1;
+            t.length = vbl_lut[value >> 3];
             t.counting = false;
-            t.startdelay = 0;
+            t.linear = trilength_lut[t.regs[0] & 0x7F];
+            break;
         }
-        if (!(value & 0x10))
-            d.bitsleft = 0;
-        else if (d.bitsleft == 0) {
-            d.address = d.startaddress;
-            d.bitsleft = d.startbits;
+        case 0x400C: {
+            noise_t &n = apu.noise;
+            n.regs[0] = value;
+            n.loop = value & 0x20;
+            n.constvolume = value & 0x10;
+            n.volume = value & 15;
+            n.envperiod = decay_lut[value & 15];
+            break;
         }
-        d.irqflag = false;
-        break;
-    }
-    default: break;
+        case 0x400E: {
+            noise_t &n = apu.noise;
+            n.regs[1] = value;
+            n.period = noise_freq[value & 15];
+            n.tap = (value & 0x80) ? 0x40 : 0x02;
+            break;
+        }
+        case 0x400F: {
+            noise_t &n = apu.noise;
+            n.regs[2] = value;
+            n.length = vbl_lut[value >> 3];
+            n.envlevel = 0;
+            break;
+        }
+        case 0x4010: {
+            dmc_t &d = apu.dmc;
+            d.regs[0] = value;
+            d.period = dmc_clocks[value & 15];
+            d.loop = value & 0x40;
+            d.irqenable = value & 0x80;
+            if (!d.irqenable) d.irqflag = false;
+            break;
+        }
+        case 0x4011: {
+            dmc_t &d = apu.dmc;
+            d.output += ((value & 0x7F) - d.regs[1]) * 256;
+            d.regs[1] = value & 0x7F;
+            break;
+        }
+        case 0x4012:
+            apu.dmc.regs[2] = value;
+            apu.dmc.startaddress = 0xC000 + value * 64u;
+            break;
+        case 0x4013:
+            apu.dmc.regs[3] = value;
+            apu.dmc.startbits = value * 128 + 8;
+            break;
+        case 0x4015: {
+            dmc_t &d = apu.dmc;
+            d.enabled = value & 0x10;
+            apu.enablereg = value;
+            for (int i = 0; i < 2; i++) {
+                apu.square[i].enabled = value & (1 << i);
+                if (!apu.square[i].enabled) apu.square[i].length = 0;
+            }
+            apu.noise.enabled = value & 0x08;
+            if (!apu.noise.enabled) apu.noise.length = 0;
+            triangle_t &t = apu.triangle;
+            if (value & 0x04) {
+                t.enabled = true;
+            } else {
+                t.enabled = false;
+                t.length = t.linear = 0;
+                t.counting = false;
+                t.startdelay = 0;
+            }
+            if (!(value & 0x10))
+                d.bitsleft = 0;
+            else if (d.bitsleft == 0) {
+                d.address = d.startaddress;
+                d.bitsleft = d.startbits;
+            }
+            d.irqflag = false;
+            break;
+        }
+        default:
+            break;
     }
 }
 

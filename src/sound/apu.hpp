@@ -86,7 +86,7 @@ struct apu_t {
     triangle_t triangle;
     noise_t noise;
     dmc_t dmc;
-    u8 enablereg;   // last $4015 value
+    u8 enablereg;    // last $4015 value
     i32 statusflag;  // $4015 bit 6, cleared by the read; nothing sets it
     i16 *buffer;     // the last output buffer
     i32 samplesperframe;
@@ -105,7 +105,7 @@ struct apu_t {
 
 // Fresh context for the given output (basefreq 0 = the NTSC CPU clock); installs the producer when sound is on.
 apu_t *apu_create(double basefreq, int samplerate, int refreshrate, int samplebits, void (*irqfunc)());
-void apu_destroy(apu_t **context);  // unloads the attached chip, clears the pointer
+void apu_destroy(apu_t **context);    // unloads the attached chip, clears the pointer
 void apu_setcontext(apu_t *context);  // the whole record into the working state
 void apu_getcontext(apu_t *context);  // the working state out into the record
 void apu_setparams(double basefreq, int samplerate, int refreshrate, int samplebits);
@@ -113,7 +113,7 @@ void apu_reset(int hard);
 void apu_write(u32 address, u8 value);
 u8 apu_read(u32 address);
 void apu_process(i16 *buffer, int count);  // synthesises count samples (rounded down to even) into buffer
-void apu_setchan(int channel, int on);      // channel 0-5 in or out of the mix
+void apu_setchan(int channel, int on);     // channel 0-5 in or out of the mix
 void apu_setfilter(int type);
 void apu_setext(apu_t *context, const soundchip_t *chip);
 void apu_enable();

@@ -99,7 +99,7 @@ TEST_F(Devices, PowerPadBits) {
     struct row_t {
         int button, read, bit;
     };
-    const row_t rows[] = {{2, 0, 3}, {1, 1, 3}, {5, 2, 3},  {9, 3, 3},  {6, 4, 3},  {10, 5, 3},
+    const row_t rows[] = {{2, 0, 3},  {1, 1, 3}, {5, 2, 3}, {9, 3, 3}, {6, 4, 3},  {10, 5, 3},
                           {11, 6, 3}, {7, 7, 3}, {4, 0, 4}, {3, 1, 4}, {12, 2, 4}, {8, 3, 4}};
     for (const row_t &r : rows) {
         SCOPED_TRACE(r.button);

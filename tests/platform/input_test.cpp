@@ -1,5 +1,7 @@
 // Input polling (snapshot, simulated pointer, button and quit) and the hot keys, through the headless
 // backend's key state and event queue, in the main loop's order: input_poll, check_events, gui2_poll.
+#include "platform/input.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "machine/nes.hpp"
 #include "platform/events.hpp"
 #include "platform/headless/headless.hpp"
-#include "platform/input.hpp"
 #include "platform/system.hpp"
 #include "shell/config.hpp"
 #include "shell/vimbra.hpp"
@@ -55,7 +56,7 @@ struct Input : testing::Test {
 TEST_F(Input, SnapshotCopiesKeyboardKeysOnly) {
     key(306, true);
     key(308, true);
-    key(400, true);  // beyond the keys SDL 1.2 reports
+    key(400, true);    // beyond the keys SDL 1.2 reports
     joykeys[350] = 1;  // a virtual press by a menu command
     input_poll();
     EXPECT_EQ(joykeys[306], 1);
@@ -133,8 +134,7 @@ TEST_F(Input, EscapeWithReturnQuitsEveryPass) {
 
 // Hot keys: the menu key toggles only with an image; load beats save beats screenshot; a held key acts once.
 TEST_F(Input, HotKeyPrioritiesAndLatch) {
-    const int menu = config.guikeys[0], load = config.guikeys[1], save = config.guikeys[2],
-              shot = config.guikeys[4];
+    const int menu = config.guikeys[0], load = config.guikeys[1], save = config.guikeys[2], shot = config.guikeys[4];
     auto counts = [] { return std::vector<u32>(gui2_hotkey_actions, gui2_hotkey_actions + 3); };
     std::vector<u32> base = counts();
     auto delta = [&] {

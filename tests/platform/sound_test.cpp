@@ -1,4 +1,6 @@
 // The sample ring between the emulation thread and the audio thread, and the producer registration.
+#include "platform/sound.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "platform/headless/headless.hpp"
-#include "platform/sound.hpp"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The sound unit: register decoding, channel behaviour measured on produced samples, status and IRQ rules,
 // mixing limits, and production in step with the frames.
+#include "sound/apu.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "platform/headless/headless.hpp"
 #include "platform/sound.hpp"
 #include "shell/config.hpp"
-#include "sound/apu.hpp"
 
 namespace {
 
@@ -21,7 +22,11 @@ void count_irq() { irqcalls++; }
 
 // CPU memory the DMC fetches from: $8000-$FFFF through handlers, so a real read path sees it too.
 u8 dmcmemory[0x10000];
-u8 dmc_read(u32 addr) { return dmcmemory[addr & 0xFFFF]; }
+std::vector<u32> dmcfetches;
+u8 dmc_read(u32 addr) {
+    dmcfetches.push_back(addr);
+    return dmcmemory[addr & 0xFFFF];
+}
 dead6502data_t cpu;
 
 using writes_t = std::initializer_list<std::pair<u32, u8>>;
@@ -32,6 +37,7 @@ struct Apu : testing::Test {
         config.soundenabled = 1;
         irqcalls = 0;
         cpu = dead6502data_t{};
+        dmcfetches.clear();
         for (int p = 8; p < 16; p++) cpu.readfuncs[p] = dmc_read;
         dead6502_setdata(&cpu);
         ctx = apu_create(0, 16000, 60, 16, count_irq);
@@ -189,7 +195,10 @@ TEST_F(Apu, ChannelAudibility) {
         {"triangle with linear 0 is silent", 2, {{0x4015, 4}, {0x4008, 0x80}, {0x400A, 0x80}, {0x400B, 0x08}}, false},
         {"noise plays", 3, {{0x4015, 8}, {0x400C, 0x3F}, {0x400E, 0x04}, {0x400F, 0x08}}, true},
         {"noise without length is silent", 3, {{0x4015, 8}, {0x400C, 0x1F}, {0x400E, 0x04}}, false},
-        {"$4015 = 0 after start silences", 0, {{0x4015, 1}, {0x4000, 0xBF}, {0x4002, 0x80}, {0x4003, 0x08}, {0x4015, 0}}, false},
+        {"$4015 = 0 after start silences",
+         0,
+         {{0x4015, 1}, {0x4000, 0xBF}, {0x4002, 0x80}, {0x4003, 0x08}, {0x4015, 0}},
+         false},
     };
     for (const row_t &r : rows) {
         SCOPED_TRACE(r.name);
@@ -206,8 +215,15 @@ TEST_F(Apu, ChannelAudibility) {
 
 // Period 256, shift 1, negate: the pulses' adders differ by one.
 TEST_F(Apu, SweepNegateDiffersBetweenPulses) {
-    write({{0x4015, 3}, {0x4000, 0xBF}, {0x4001, 0x89}, {0x4002, 0x00}, {0x4003, 0x09},
-           {0x4004, 0xBF}, {0x4005, 0x89}, {0x4006, 0x00}, {0x4007, 0x09}});
+    write({{0x4015, 3},
+           {0x4000, 0xBF},
+           {0x4001, 0x89},
+           {0x4002, 0x00},
+           {0x4003, 0x09},
+           {0x4004, 0xBF},
+           {0x4005, 0x89},
+           {0x4006, 0x00},
+           {0x4007, 0x09}});
     run(2);
     EXPECT_EQ(state().square[0].period, 127);
     EXPECT_EQ(state().square[1].period, 128);
@@ -299,6 +315,32 @@ TEST_F(Apu, DmcDeltaCounterStaysInRange) {
     EXPECT_LE(state().dmc.regs[1], 1);
 }
 
+// Each byte plays bit 7 first, then bits 0 to 6; a 1 raises the delta counter by 2, a 0 lowers it.
+TEST_F(Apu, DmcBitOrderFromCpuMemory) {
+    dmcmemory[0xC000] = 0x81;
+    write({{0x4011, 64}, {0x4010, 0x00}, {0x4012, 0x00}, {0x4013, 0x00}, {0x4015, 0x10}});
+    std::vector<int> levels{64};
+    for (int i = 0; i < 80; i += 2) {
+        run(2);
+        int level = state().dmc.regs[1];
+        if (level != levels.back()) levels.push_back(level);
+    }
+    // The last bit of a sample that ends without looping is not played.
+    EXPECT_EQ(levels, (std::vector<int>{64, 66, 68, 66, 64, 62, 60, 58}));
+    EXPECT_EQ(dmcfetches, (std::vector<u32>{0xC000}));
+    dmcmemory[0xC000] = 0;
+}
+
+// Fetches run through $FFFF and continue at $8000.
+TEST_F(Apu, DmcAddressWrapsToEightThousand) {
+    write({{0x4010, 0x0F}, {0x4012, 0xFF}, {0x4013, 0x04}, {0x4015, 0x10}});
+    run(400);
+    ASSERT_EQ(dmcfetches.size(), 65u);
+    EXPECT_EQ(dmcfetches.front(), 0xFFC0u);
+    EXPECT_EQ(dmcfetches[63], 0xFFFFu);
+    EXPECT_EQ(dmcfetches[64], 0x8000u);
+}
+
 TEST_F(Apu, StatusBitSixReadsZero) {
     write({{0x4015, 0x1F}});
     EXPECT_EQ(apu_read(0x4015) & 0x40, 0);
@@ -346,9 +388,21 @@ TEST_F(Apu, MixClipsAtSixteenBits) {
         SetUp();
         apu_setext(ctx, &fakechip);
         extlevel = level;
-        write({{0x4015, 0x1F}, {0x4000, 0xBF}, {0x4002, 0x40}, {0x4003, 0x08}, {0x4004, 0xBF}, {0x4006, 0x40},
-               {0x4007, 0x08}, {0x4008, 0xFF}, {0x400A, 0x40}, {0x400B, 0x08}, {0x400C, 0x3F}, {0x400E, 0x00},
-               {0x400F, 0x08}, {0x4011, 0x7F}, {0x4010, 0x0F}});
+        write({{0x4015, 0x1F},
+               {0x4000, 0xBF},
+               {0x4002, 0x40},
+               {0x4003, 0x08},
+               {0x4004, 0xBF},
+               {0x4006, 0x40},
+               {0x4007, 0x08},
+               {0x4008, 0xFF},
+               {0x400A, 0x40},
+               {0x400B, 0x08},
+               {0x400C, 0x3F},
+               {0x400E, 0x00},
+               {0x400F, 0x08},
+               {0x4011, 0x7F},
+               {0x4010, 0x0F}});
         std::vector<i16> s = run(64);
         for (i16 v : s) EXPECT_EQ(v, level > 0 ? 32767 : -32768);
     }

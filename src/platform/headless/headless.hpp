@@ -30,3 +30,5 @@ int headless_flips();           // frames presented so far
 // Every sample queued for output while a producer is registered (16000 Hz mono), oldest first.
 const std::vector<i16> &headless_samples();
 void headless_clear_samples();
+// Writes them as a 16000 Hz mono 16-bit PCM WAV file; 0 written, 1 failed (logged).
+int headless_writewav(const char *path);

@@ -1,6 +1,7 @@
 // Headless key state: the tests and the runner set headless_keys; events go to the headless queue.
-#include "platform/headless/headless.hpp"
 #include "platform/input.hpp"
+
+#include "platform/headless/headless.hpp"
 
 void input_init() { input_clearstate(); }
 
@@ -11,11 +12,20 @@ void input_poll() { input_pollkeys(headless_keys, static_cast<int>(sizeof(headle
 void input_pushevent(int type, int x, int y, int xrel, int yrel, int button) {
     headless_event_t e{};
     switch (type) {
-    case INPUT_MOTION: e.type = HL_MOTION; break;
-    case INPUT_BUTTONDOWN: e.type = HL_BUTTONDOWN; break;
-    case INPUT_BUTTONUP: e.type = HL_BUTTONUP; break;
-    case INPUT_QUIT: e.type = HL_QUIT; break;
-    default: return;
+        case INPUT_MOTION:
+            e.type = HL_MOTION;
+            break;
+        case INPUT_BUTTONDOWN:
+            e.type = HL_BUTTONDOWN;
+            break;
+        case INPUT_BUTTONUP:
+            e.type = HL_BUTTONUP;
+            break;
+        case INPUT_QUIT:
+            e.type = HL_QUIT;
+            break;
+        default:
+            return;
     }
     e.x = x;
     e.y = y;

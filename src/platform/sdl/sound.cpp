@@ -1,7 +1,8 @@
 // SDL 1.2 audio device: 16000 Hz mono signed 16-bit, fed from the sample ring.
+#include "platform/sound.hpp"
+
 #include <SDL.h>
 
-#include "platform/sound.hpp"
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 

@@ -38,7 +38,7 @@ int runner_main(int argc, char **argv) {
     if (runner_parse(argc, argv, options, error) != 0) {
         std::fprintf(stderr,
                      "vimbra-headless: %s\nusage: vimbra-headless [--frames N] [--press F[-G]:BUTTONS]... [--text] "
-                     "[--screen FILE.png] [--hash] [--peek ADDR[:LEN]]... [--bench] IMAGE\n",
+                     "[--screen FILE.png] [--wav FILE.wav] [--hash] [--peek ADDR[:LEN]]... [--bench] IMAGE\n",
                      error.c_str());
         return 3;
     }
@@ -59,6 +59,7 @@ int runner_main(int argc, char **argv) {
     }
 
     int status = 0, ran = 0;
+    headless_clear_samples();
     auto start = std::chrono::steady_clock::now();
     for (; ran < options.frames; ran++) {
         set_buttons(runner_buttons(options, ran));
@@ -76,6 +77,9 @@ int runner_main(int argc, char **argv) {
     }
     if (!options.screen.empty() && runner_writepng(options.screen.c_str(), headless_frame_colours()) != 0)
         std::fprintf(stderr, "vimbra-headless: unable to write '%s'\n", options.screen.c_str());
+    // Every sample produced during the run, 16000 Hz mono signed 16-bit.
+    if (!options.wav.empty() && headless_writewav(options.wav.c_str()) != 0)
+        std::fprintf(stderr, "vimbra-headless: unable to write '%s'\n", options.wav.c_str());
     if (options.hash)
         std::fprintf(out, "%016llX\n",
                      static_cast<unsigned long long>(runner_hash(headless_frame_indices(), 256 * 240)));

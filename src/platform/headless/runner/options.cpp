@@ -76,6 +76,8 @@ int runner_parse(int argc, char **argv, runner_options_t &o, std::string &error)
             o.peeks.push_back(p);
         } else if (a == "--screen" && more) {
             o.screen = argv[++i];
+        } else if (a == "--wav" && more) {
+            o.wav = argv[++i];
         } else if (a == "--text") {
             o.text = true;
         } else if (a == "--hash") {

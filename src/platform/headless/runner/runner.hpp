@@ -21,6 +21,7 @@ struct runner_options_t {
     std::vector<runner_press_t> presses;
     bool text = false, hash = false, bench = false;
     std::string screen;
+    std::string wav;
     std::vector<runner_peek_t> peeks;
     std::string image;
 };
