@@ -17,9 +17,7 @@ const romdb_entry_t rom_crcs[] = {
     {nullptr, 0, 0, nullptr, 0},
 };
 
-static void copy(char *destination, const char *source) {
-    std::snprintf(destination, 512, "%s", source);
-}
+static void copy(char *destination, const char *source) { std::snprintf(destination, 512, "%s", source); }
 
 static void apply_hacks(rom_t *rom, const romdb_entry_t *e) {
     copy(rom->name, e->title);

@@ -67,29 +67,36 @@ static const char *guess_mapper4(const rom_t *rom) {
 static const char *guess_board(const rom_t *rom) {
     const u32 k = 1024;
     switch (rom->mapper) {
-    case 0:
-        if (rom->chrsize == 0) {
-            log_error("mapper 0: rom must have chr rom\n");
+        case 0:
+            if (rom->chrsize == 0) {
+                log_error("mapper 0: rom must have chr rom\n");
+                return "?";
+            }
+            return rom->prgsize == 16 * k ? "NES-NROM-128" : "NES-NROM-256";
+        case 2:
+            return rom->prgsize == 128 * k ? "NES-UNROM" : "NES-UOROM";
+        case 3:
+            return "NES-CNROM";
+        case 4:
+            return guess_mapper4(rom);
+        case 7:
+            if (rom->chrsize != 0) {
+                log_error("mapper 7: rom must not have chr rom\n");
+                return "?";
+            }
+            if (rom->prgsize == 256 * k) return "NES-AOROM";
+            if (rom->prgsize == 128 * k) return "NES-ANROM";
+            if (rom->prgsize == 64 * k) return "NES-AN1ROM";
+            log_warning("mapper 7: bad prg size, defaulting to AOROM\n");
+            return "NES-AOROM";
+        case 9:
+            return "NES-PNROM";
+        case 10:
+            return rom->prgsize == 128 * k ? "NES-FJROM" : "NES-FKROM";
+        case 11:
+            return "COLORDREAMS-74*377";
+        default:
             return "?";
-        }
-        return rom->prgsize == 16 * k ? "NES-NROM-128" : "NES-NROM-256";
-    case 2: return rom->prgsize == 128 * k ? "NES-UNROM" : "NES-UOROM";
-    case 3: return "NES-CNROM";
-    case 4: return guess_mapper4(rom);
-    case 7:
-        if (rom->chrsize != 0) {
-            log_error("mapper 7: rom must not have chr rom\n");
-            return "?";
-        }
-        if (rom->prgsize == 256 * k) return "NES-AOROM";
-        if (rom->prgsize == 128 * k) return "NES-ANROM";
-        if (rom->prgsize == 64 * k) return "NES-AN1ROM";
-        log_warning("mapper 7: bad prg size, defaulting to AOROM\n");
-        return "NES-AOROM";
-    case 9: return "NES-PNROM";
-    case 10: return rom->prgsize == 128 * k ? "NES-FJROM" : "NES-FKROM";
-    case 11: return "COLORDREAMS-74*377";
-    default: return "?";
     }
 }
 

@@ -4,7 +4,7 @@
 #include "shell/log.hpp"
 
 // Byte counts by 4-bit size code: 0 is none, n is 64 << n; code 15 is reserved and means nothing usable.
-static const i32 ramtable[16] = {0,     128,    256,    512,    1024,   2048,   4096,    8192,
+static const i32 ramtable[16] = {0,     128,   256,   512,    1024,   2048,   4096,    8192,
                                  16384, 32768, 65536, 131072, 262144, 524288, 1048576, -1};
 
 static u32 ramsize(int code, const char *what) {

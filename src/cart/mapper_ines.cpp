@@ -6,8 +6,8 @@
 #include "cart/boards/boards.hpp"
 
 static const mapper_t *const ines_boards[] = {
-    &mapper0,  &mapper1,  &mapper2,  &mapper3,  &mapper4,  &mapper5,   &mapper7,
-    &mapper9,  &mapper10, &mapper13, &mapper34, &mapper66, &mapper105,
+    &mapper0, &mapper1,  &mapper2,  &mapper3,  &mapper4,  &mapper5,   &mapper7,
+    &mapper9, &mapper10, &mapper13, &mapper34, &mapper66, &mapper105,
 };
 
 const mapper_t *mapper_init_ines(int number) {

@@ -72,9 +72,9 @@ rom_t *rom_load(const char *path) {
 
 void rom_unload(rom_t *rom) {
     if (!rom) return;
-    u8 *buffers[] = {rom->prg,      rom->chr,          rom->vram,      rom->svram,           rom->sram,
-                     rom->wram,     rom->chrcache,     rom->chrcache_hflip, rom->vramcache, rom->vramcache_hflip,
-                     rom->disk,     rom->orig_disk};
+    u8 *buffers[] = {rom->prg,  rom->chr,      rom->vram,           rom->svram,     rom->sram,
+                     rom->wram, rom->chrcache, rom->chrcache_hflip, rom->vramcache, rom->vramcache_hflip,
+                     rom->disk, rom->orig_disk};
     for (u8 *b : buffers) std::free(b);
     std::memset(rom, 0, sizeof(*rom));
     std::free(rom);
@@ -108,8 +108,9 @@ u8 *rom_readblock(int file, u32 size) {
 }
 
 int rom_buildchrcache(rom_t *rom) {
-    rom->chrcache = static_cast<u8 *>(std::malloc(rom->chrsize));
-    rom->chrcache_hflip = static_cast<u8 *>(std::malloc(rom->chrsize));
+    // Cleared, so a UNIF CHR size that is not a whole number of tiles leaves no stray bytes in the tail.
+    rom->chrcache = static_cast<u8 *>(std::calloc(rom->chrsize, 1));
+    rom->chrcache_hflip = static_cast<u8 *>(std::calloc(rom->chrsize, 1));
     if (!rom->chrcache || !rom->chrcache_hflip) return 1;
     convert_tiles(rom->chr, rom->chrcache, static_cast<int>(rom->chrsize / 16), 0);
     convert_tiles(rom->chr, rom->chrcache_hflip, static_cast<int>(rom->chrsize / 16), 1);

@@ -18,7 +18,7 @@ struct rom_t {
     u32 board_prgmask, board_chrmask, board_vrammask, board_srammask;
     u8 *disk, *orig_disk;
     u8 disksides;
-    i32 mapper;     // -1: chosen by board name; 20: disk; NSF_MAPPER: music
+    i32 mapper;  // -1: chosen by board name; 20: disk; NSF_MAPPER: music
     i32 submapper;
     char board[512];
     i32 mirroring;  // 0 horizontal, 1 vertical, 2 single lower, 4 single upper, 8 four-screen
@@ -36,8 +36,8 @@ struct romdb_entry_t {
     u32 flags;
 };
 
-rom_t *rom_load(const char *path);   // none on failure, reported in the log
-void rom_unload(rom_t *rom);         // frees every buffer; null is ignored
+rom_t *rom_load(const char *path);      // none on failure, reported in the log
+void rom_unload(rom_t *rom);            // frees every buffer; null is ignored
 int rom_checkdb(rom_t *rom, int kind);  // kind 0 cartridge, 1 disk; 1 when found
 u32 rom_createmask(u32 size);
 void rom_setvramsize(rom_t *rom, int n);  // n x 8 KB of CHR RAM with its caches

@@ -148,8 +148,8 @@ rom_t *rom_load_unif(int file, rom_t *rom) {
             break;
         }
         result = chunk(file, rom, id, le32(head + 4), prg, chr);
-        if (result == 2) log_message("unif: block '%s' is longer than the rest of the file (%u bytes)\n", id,
-                                     le32(head + 4));
+        if (result == 2)
+            log_message("unif: block '%s' is longer than the rest of the file (%u bytes)\n", id, le32(head + 4));
     }
     if (result == 0 && (assemble(prg, &rom->prg, &rom->prgsize, &rom->prgmask, "prg") ||
                         assemble(chr, &rom->chr, &rom->chrsize, &rom->chrmask, "chr")))

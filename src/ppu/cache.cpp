@@ -1,7 +1,6 @@
 // Decoded tile cache: byte k of each 8-byte group is pixel column k; bits 2r/2r+1 are row r's two planes.
 #include "ppu/cache.hpp"
 
-
 u64 expand(u8 byte) {
     u64 r = 0;
     for (int k = 0; k < 8; k++) r |= static_cast<u64>((byte >> (7 - k)) & 1) << (k * 8);

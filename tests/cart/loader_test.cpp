@@ -93,8 +93,14 @@ TEST(RomLoad, GzipImageLoadsLikeThePlainOne) {
 }
 
 TEST(RomLoad, CreateMask) {
-    const u32 rows[][2] = {{0, 0},           {1, 0},           {2, 1},          {8192, 0x1FFF},
-                           {49152, 0xFFFF},  {24576, 0x7FFF},  {16385, 0x7FFF}, {0x80000000u, 0x7FFFFFFF},
+    const u32 rows[][2] = {{0, 0},
+                           {1, 0},
+                           {2, 1},
+                           {8192, 0x1FFF},
+                           {49152, 0xFFFF},
+                           {24576, 0x7FFF},
+                           {16385, 0x7FFF},
+                           {0x80000000u, 0x7FFFFFFF},
                            {0x80000001u, 0xFFFFFF}};
     for (const auto &r : rows) EXPECT_EQ(rom_createmask(r[0]), r[1]) << r[0];
 }
@@ -189,7 +195,8 @@ TEST(InesLoader, ShortOrEmptyDataFails) {
         const char *message;
     } rows[] = {
         {"short prg", ines_image(2, 1, 0).substr(0, 16 + 20000), "rom_load: error reading prg data\n"},
-        {"header promises 255 banks", ines_image(1, 0, 0).replace(4, 1, 1, '\xFF'), "rom_load: error reading prg data\n"},
+        {"header promises 255 banks", ines_image(1, 0, 0).replace(4, 1, 1, '\xFF'),
+         "rom_load: error reading prg data\n"},
         {"short chr", ines_image(1, 2, 0).substr(0, 16 + 16384 + 100), "rom_load: error reading chr data\n"},
         {"no prg", ines_image(0, 1, 0), "rom_load: image has no prg data\n"},
     };
@@ -228,8 +235,9 @@ TEST(Ines20Loader, MapperSubmapperSizesAndTv) {
     EXPECT_EQ(l.rom->pal, 1);
     EXPECT_EQ(l.rom->vs_ppu, 0xA);
     EXPECT_EQ(l.rom->vs_mode, 3);
-    EXPECT_TRUE(has(l.log, "load_ines20_header:\n   16kb prg, 8kb chr, 0kb vram, 8kb wram, 32kbsram, 0kb bvram\n"
-                           "   mapper 260.1, vertical mirroring, ntsc + pal\n"))
+    EXPECT_TRUE(has(l.log,
+                    "load_ines20_header:\n   16kb prg, 8kb chr, 0kb vram, 8kb wram, 32kbsram, 0kb bvram\n"
+                    "   mapper 260.1, vertical mirroring, ntsc + pal\n"))
         << l.log;
     rom_unload(l.rom);
 }
@@ -309,8 +317,7 @@ TEST(RomDatabase, TellingRows) {
         int found, mapper, sprite0hack;
         const char *title, *board;
     } rows[] = {
-        {"nochr row matches any chr", db_image(8, 1, 2, 0x7708B286, 0x12345678), 1, -1, 0, "Contra (KC)",
-         "NES-UNROM"},
+        {"nochr row matches any chr", db_image(8, 1, 2, 0x7708B286, 0x12345678), 1, -1, 0, "Contra (KC)", "NES-UNROM"},
         {"title only", db_image(8, 16, 1, 0x9667CC88, 0x1AFB99EB), 1, 1, 0, "Castlevania II - Simon's Quest (KC)", ""},
         {"chr must match", db_image(8, 16, 1, 0x9667CC88, 0x1AFB99EC), 0, 1, 0, "t.nes", ""},
         {"sprite 0 hack", db_image(16, 16, 1, 0x0E2AE6E1, 0x60D7B56F), 1, -1, 8,

@@ -19,21 +19,26 @@
 
 // The full board-name order of the listing; the table holds the names that have a board, in this order.
 static const char *const listing_order[] = {
-    "KONAMI-VRC-1", "KONAMI-VRC-2", "KONAMI-VRC-2A", "KONAMI-VRC-2B", "KONAMI-VRC-3", "KONAMI-VRC-4",
-    "KONAMI-VRC-4A", "KONAMI-VRC-4B", "KONAMI-VRC-4C", "KONAMI-VRC-4D", "KONAMI-VRC-4E", "KONAMI-VRC-6",
-    "KONAMI-VRC-6A", "KONAMI-VRC-6B", "KONAMI-VRC-7", "KONAMI-VRC-7A", "KONAMI-VRC-7B", "HVC-UN1ROM",
-    "NES-NROM-128", "NES-NROM-256", "NES-AMROM", "NES-ANROM", "NES-AN1ROM", "NES-AOROM", "NES-BNROM", "IREM-BNROM",
-    "NES-CNROM", "TAITO-CNROM", "KONAMI-CNROM", "NES-FJROM", "NES-FKROM", "NES-JLROM", "NES-JSROM", "NES-PNROM",
-    "NES-PEEOROM", "NES-SAROM", "NES-SBROM", "NES-SCROM", "NES-SEROM", "NES-SFROM", "NES-SGROM", "NES-SHROM",
-    "NES-SJROM", "NES-SKROM", "NES-SLROM", "NES-SNROM", "NES-SOROM", "NES-SUROM", "NES-SXROM", "NES-TEROM",
-    "NES-TBROM", "NES-TFROM", "NES-TGROM", "NES-TKROM", "NES-TKSROM", "NES-TLROM", "NES-TL1ROM", "NES-TL2ROM",
-    "NES-TLSROM", "NES-TNROM", "NES-TR1ROM", "NES-TSROM", "NES-TVROM", "NES-TQROM", "NES-UNROM", "HVC-UNROM",
-    "KONAMI-UNROM", "NES-UOROM", "HVC-UOROM", "JALECO-UOROM", "SUNSOFT-FME-7", "NAMCO-106", "NAMCO-108",
-    "NAMCO-109", "NAMCO-118", "MLT-Caltron6in1", "BTL-BioMiracleA", "BTL-TEK2A", "UNL-22211", "UNL-H2288",
-    "UNL-SA-NROM", "UNL-603-5052", "COLORDREAMS-74*377", "BTL-MARIO1-MALEE2", "BMC-FK23C", "BMC-Generic42in1",
-    "BMC-Super24in1SC03", "UNL-KOF97", "UNL-Sachen-74LS374N", "UNL-Sachen-8259A", "UNL-Sachen-8259B",
-    "UNL-Sachen-8259C", "UNL-Sachen-8259D", "UNL-SA-0036", "UNL-SA-72007", "UNL-SA-72008", "BMC-70in1",
-    "BMC-70in1A", "BMC-70in1B",
+    "KONAMI-VRC-1",     "KONAMI-VRC-2",       "KONAMI-VRC-2A",      "KONAMI-VRC-2B",       "KONAMI-VRC-3",
+    "KONAMI-VRC-4",     "KONAMI-VRC-4A",      "KONAMI-VRC-4B",      "KONAMI-VRC-4C",       "KONAMI-VRC-4D",
+    "KONAMI-VRC-4E",    "KONAMI-VRC-6",       "KONAMI-VRC-6A",      "KONAMI-VRC-6B",       "KONAMI-VRC-7",
+    "KONAMI-VRC-7A",    "KONAMI-VRC-7B",      "HVC-UN1ROM",         "NES-NROM-128",        "NES-NROM-256",
+    "NES-AMROM",        "NES-ANROM",          "NES-AN1ROM",         "NES-AOROM",           "NES-BNROM",
+    "IREM-BNROM",       "NES-CNROM",          "TAITO-CNROM",        "KONAMI-CNROM",        "NES-FJROM",
+    "NES-FKROM",        "NES-JLROM",          "NES-JSROM",          "NES-PNROM",           "NES-PEEOROM",
+    "NES-SAROM",        "NES-SBROM",          "NES-SCROM",          "NES-SEROM",           "NES-SFROM",
+    "NES-SGROM",        "NES-SHROM",          "NES-SJROM",          "NES-SKROM",           "NES-SLROM",
+    "NES-SNROM",        "NES-SOROM",          "NES-SUROM",          "NES-SXROM",           "NES-TEROM",
+    "NES-TBROM",        "NES-TFROM",          "NES-TGROM",          "NES-TKROM",           "NES-TKSROM",
+    "NES-TLROM",        "NES-TL1ROM",         "NES-TL2ROM",         "NES-TLSROM",          "NES-TNROM",
+    "NES-TR1ROM",       "NES-TSROM",          "NES-TVROM",          "NES-TQROM",           "NES-UNROM",
+    "HVC-UNROM",        "KONAMI-UNROM",       "NES-UOROM",          "HVC-UOROM",           "JALECO-UOROM",
+    "SUNSOFT-FME-7",    "NAMCO-106",          "NAMCO-108",          "NAMCO-109",           "NAMCO-118",
+    "MLT-Caltron6in1",  "BTL-BioMiracleA",    "BTL-TEK2A",          "UNL-22211",           "UNL-H2288",
+    "UNL-SA-NROM",      "UNL-603-5052",       "COLORDREAMS-74*377", "BTL-MARIO1-MALEE2",   "BMC-FK23C",
+    "BMC-Generic42in1", "BMC-Super24in1SC03", "UNL-KOF97",          "UNL-Sachen-74LS374N", "UNL-Sachen-8259A",
+    "UNL-Sachen-8259B", "UNL-Sachen-8259C",   "UNL-Sachen-8259D",   "UNL-SA-0036",         "UNL-SA-72007",
+    "UNL-SA-72008",     "BMC-70in1",          "BMC-70in1A",         "BMC-70in1B",
 };
 
 TEST(BoardTables, IdsAreUniqueAndDescriptorsComplete) {
@@ -73,7 +78,7 @@ TEST(BoardTables, Lookups) {
     EXPECT_STREQ(mapper_init_unif("nes-sxrom")->name, "NES-SXROM");
     EXPECT_STREQ(mapper_init_unif("Namco-118")->name, "NAMCO-118");
     EXPECT_EQ(mapper_init_unif("NES-HKROM"), nullptr);
-    EXPECT_EQ(mapper_init_unif("NES-NROM"), nullptr);      // a prefix is not a name
+    EXPECT_EQ(mapper_init_unif("NES-NROM"), nullptr);       // a prefix is not a name
     EXPECT_EQ(mapper_init_unif("NES-NROM-128X"), nullptr);  // nor is a longer string
     EXPECT_EQ(mapper_init_unif(""), nullptr);
 }

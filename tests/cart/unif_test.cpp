@@ -17,7 +17,9 @@ std::string le32(u32 v) {
     return s;
 }
 
-std::string chunk(const std::string &id, const std::string &data) { return id + le32(static_cast<u32>(data.size())) + data; }
+std::string chunk(const std::string &id, const std::string &data) {
+    return id + le32(static_cast<u32>(data.size())) + data;
+}
 
 std::string unif(const std::string &chunks) { return "UNIF" + le32(7) + std::string(24, '\0') + chunks; }
 
@@ -70,10 +72,10 @@ TEST(UnifLoader, BanksJoinInIndexOrder) {
 
 TEST(UnifLoader, ChunksThatAreSkippedOrLogged) {
     std::string crc = "\x78\x56\x34\x12";
-    loaded_t l = load(unif(chunk("PRG0", fill(16384, 'a')) + chunk("PRG0", fill(16384, 'b')) +
-                           chunk("PRGa", fill(100, 'x')) + chunk("BATR", "\x01") + chunk("NAME", "hello") +
-                           chunk("WRTR", "tool 1.0") + chunk("PCK0", crc) + chunk("CCK3", crc + "xx") +
-                           chunk("MIRR", "\x04zz") + chunk("MAPR", "nes-nrom-128")));
+    loaded_t l =
+        load(unif(chunk("PRG0", fill(16384, 'a')) + chunk("PRG0", fill(16384, 'b')) + chunk("PRGa", fill(100, 'x')) +
+                  chunk("BATR", "\x01") + chunk("NAME", "hello") + chunk("WRTR", "tool 1.0") + chunk("PCK0", crc) +
+                  chunk("CCK3", crc + "xx") + chunk("MIRR", "\x04zz") + chunk("MAPR", "nes-nrom-128")));
     ASSERT_NE(l.rom, nullptr) << l.log;
     EXPECT_EQ(l.rom->prgsize, 16384u);
     EXPECT_EQ(l.rom->prg[0], 'a');

@@ -1,9 +1,9 @@
 // Decoded tile cache: the layout the renderer reads (column per byte, row r in bits 2r/2r+1).
+#include "ppu/cache.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
-
-#include "ppu/cache.hpp"
 
 using tile_t = std::array<u8, 16>;
 

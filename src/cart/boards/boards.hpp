@@ -21,5 +21,5 @@ extern const unif_board_t mapper_nes_terom, mapper_nes_tbrom, mapper_nes_tfrom, 
     mapper_nes_tksrom, mapper_nes_tlrom, mapper_nes_tl1rom, mapper_nes_tl2rom, mapper_nes_tlsrom, mapper_nes_tnrom,
     mapper_nes_tr1rom, mapper_nes_tsrom, mapper_nes_tvrom, mapper_nes_tqrom, mapper_namco_108, mapper_namco_109,
     mapper_namco_118, mapper_nes_hkrom;
-extern const unif_board_t mapper_nes_unrom, mapper_hvc_unrom, mapper_konami_unrom, mapper_nes_uorom,
-    mapper_hvc_uorom, mapper_jaleco_uorom;
+extern const unif_board_t mapper_nes_unrom, mapper_hvc_unrom, mapper_konami_unrom, mapper_nes_uorom, mapper_hvc_uorom,
+    mapper_jaleco_uorom;

@@ -1,4 +1,6 @@
 // iNES 105, the competition cartridge: MMC1 with a locked start-up bank, an outer PRG switch and a play timer.
+#include <cassert>
+
 #include "cart/boards/boards.hpp"
 #include "cart/chips/mmc1.hpp"
 #include "cart/chips/payload.hpp"
@@ -6,6 +8,9 @@
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
 #include "shell/log.hpp"
+
+constexpr int payload_bytes = 14;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
 
 static u8 dip, prglock, timerenabled;
 static u8 lastchr0;  // CHR register 0 at the previous sync: the lock opens on its bit 4 rising
@@ -68,6 +73,7 @@ static void state(int mode, u8 *data) {
     payload_u8(p, prglock);
     payload_u8(p, timerenabled);
     payload_le32(p, counter);
+    assert(p.pos + 7 == payload_bytes);  // the MMC1 registers follow
     // mmc1_state syncs; the lock must not see a rising edge that only the load produced.
     if (mode == 0) lastchr0 = data[p.pos + 1];
     mmc1_state(mode, data + p.pos);

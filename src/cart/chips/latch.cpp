@@ -1,7 +1,12 @@
 #include "cart/chips/latch.hpp"
 
+#include <cassert>
+
 #include "cart/chips/payload.hpp"
 #include "machine/memory.hpp"
+
+constexpr int payload_bytes = 3;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
 
 u8 latch_reg;
 u16 latch_addr;
@@ -27,5 +32,6 @@ void latch_state(int mode, u8 *data) {
     payload_t p = payload_open(mode, data);
     payload_u8(p, latch_reg);
     payload_le16(p, latch_addr);
+    assert(p.pos == payload_bytes);
     if (latch_sync) latch_sync();
 }

@@ -1,10 +1,15 @@
 #include "cart/chips/mmc1.hpp"
 
+#include <cassert>
+
 #include "cart/chips/payload.hpp"
 #include "cart/rom.hpp"
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
+
+constexpr int payload_bytes = 7;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
 
 static u8 regs[4], latch, latchpos, lastreg;
 static void (*mmc1_boardsync)();
@@ -47,6 +52,7 @@ void mmc1_state(int mode, u8 *data) {
     payload_u8(p, latch);
     payload_u8(p, latchpos);
     payload_u8(p, lastreg);
+    assert(p.pos == payload_bytes);
     // Out-of-range values from a damaged file must not push the shift position or register index astray.
     latchpos %= 5;
     lastreg &= 3;

@@ -1,11 +1,15 @@
 #include "cart/chips/mmc2.hpp"
 
+#include <cassert>
 #include <initializer_list>
 
 #include "cart/chips/payload.hpp"
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
+
+constexpr int payload_bytes = 8;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
 
 static u8 PRGBank, Mirroring, LatchA[2], LatchB[2], LatchAState, LatchBState;
 static void (*latchsync)();
@@ -20,12 +24,24 @@ static void init(void (*sync)(), writefunc_t write) {
 
 static void write(u32 addr, u8 value) {
     switch (addr & 0xF000) {
-    case 0xA000: PRGBank = value & 0x0F; break;
-    case 0xB000: LatchA[0] = value & 0x1F; break;
-    case 0xC000: LatchA[1] = value & 0x1F; break;
-    case 0xD000: LatchB[0] = value & 0x1F; break;
-    case 0xE000: LatchB[1] = value & 0x1F; break;
-    case 0xF000: Mirroring = (~value) & 1; break;
+        case 0xA000:
+            PRGBank = value & 0x0F;
+            break;
+        case 0xB000:
+            LatchA[0] = value & 0x1F;
+            break;
+        case 0xC000:
+            LatchA[1] = value & 0x1F;
+            break;
+        case 0xD000:
+            LatchB[0] = value & 0x1F;
+            break;
+        case 0xE000:
+            LatchB[1] = value & 0x1F;
+            break;
+        case 0xF000:
+            Mirroring = (~value) & 1;
+            break;
     }
     latchsync();
 }
@@ -48,6 +64,7 @@ static void state(int mode, u8 *data) {
     payload_t p = payload_open(mode, data);
     for (u8 *r : {&PRGBank, &Mirroring, &LatchA[0], &LatchA[1], &LatchB[0], &LatchB[1], &LatchAState, &LatchBState})
         payload_u8(p, *r);
+    assert(p.pos == payload_bytes);
     LatchAState &= 1;
     LatchBState &= 1;
     latchsync();

@@ -1,11 +1,16 @@
 #include "cart/chips/mmc3.hpp"
 
+#include <cassert>
+
 #include "cart/chips/payload.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
+
+constexpr int payload_bytes = 16;
+static_assert(payload_bytes <= PAYLOAD_SIZE);
 
 static u8 command, prg[2], chr[8], mirror, sramenabled;
 static u8 irqlatch, irqcounter, irqenabled, irqreload;  // irqreload is not saved and survives resets
@@ -27,31 +32,48 @@ void mmc3_init(void (*sync)()) {
 
 void mmc3_write(u32 addr, u8 value) {
     switch (addr & 0xE001) {
-    case 0x8000: command = value; break;
-    case 0x8001:
-        switch (command & 7) {
-        case 0:
-            chr[0] = value & 0xFE;
-            chr[1] = value | 1;
+        case 0x8000:
+            command = value;
             break;
-        case 1:
-            chr[2] = value & 0xFE;
-            chr[3] = value | 1;
+        case 0x8001:
+            switch (command & 7) {
+                case 0:
+                    chr[0] = value & 0xFE;
+                    chr[1] = value | 1;
+                    break;
+                case 1:
+                    chr[2] = value & 0xFE;
+                    chr[3] = value | 1;
+                    break;
+                case 6:
+                    prg[0] = value & 0x3F;
+                    break;
+                case 7:
+                    prg[1] = value & 0x3F;
+                    break;
+                default:
+                    chr[(command & 7) + 2] = value;
+                    break;
+            }
             break;
-        case 6: prg[0] = value & 0x3F; break;
-        case 7: prg[1] = value & 0x3F; break;
-        default: chr[(command & 7) + 2] = value; break;
-        }
-        break;
-    case 0xA000: mirror = value; break;
-    case 0xA001: break;  // RAM protect bits are not modelled; the RAM stays enabled
-    case 0xC000: irqlatch = value; return;
-    case 0xC001:
-        irqreload = 1;
-        irqcounter = 0;
-        return;
-    case 0xE000: irqenabled = 0; return;
-    case 0xE001: irqenabled = 1; return;
+        case 0xA000:
+            mirror = value;
+            break;
+        case 0xA001:
+            break;  // RAM protect bits are not modelled; the RAM stays enabled
+        case 0xC000:
+            irqlatch = value;
+            return;
+        case 0xC001:
+            irqreload = 1;
+            irqcounter = 0;
+            return;
+        case 0xE000:
+            irqenabled = 0;
+            return;
+        case 0xE001:
+            irqenabled = 1;
+            return;
     }
     mmc3_boardsync();
 }
@@ -90,6 +112,7 @@ void mmc3_state(int mode, u8 *data) {
     payload_u8(p, irqlatch);
     payload_u8(p, irqcounter);
     payload_u8(p, irqenabled);
+    assert(p.pos == payload_bytes);
     mmc3_boardsync();
 }
 

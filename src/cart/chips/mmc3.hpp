@@ -8,11 +8,12 @@ void mmc3_line(int line, int cycles);
 // prg[0..1], chr[0..7], command, mirror, sramenabled, irqlatch, irqcounter, irqenabled - 16 bytes; then sync.
 void mmc3_state(int mode, u8 *data);
 void mmc3_sync();  // the plain TxROM boards
-void mmc3_syncprg(int and_, int or_);
-void mmc3_syncchr(int and_, int or_);
-void mmc3_syncvram(int and_, int or_);
-void mmc3_syncmirror();
-void mmc3_syncsram();
-int mmc3_getprgbank(int i);  // the 8 KB bank in window i (0-3, $8000-$E000)
-int mmc3_getchrbank(int i);  // the 1 KB bank in PPU slot i (0-7)
-void mmc3_reset(int hard);   // reset hook of the plain boards: mmc3_init(mmc3_sync)
+// Sync helpers: each bank number is or_ | (and_ & the bank the registers select).
+void mmc3_syncprg(int and_, int or_);   // four 8 KB windows, $E000 fixed to bank 63
+void mmc3_syncchr(int and_, int or_);   // eight 1 KB slots of CHR ROM
+void mmc3_syncvram(int and_, int or_);  // the same on CHR RAM
+void mmc3_syncmirror();                 // $A000 bit 0: horizontal, else vertical
+void mmc3_syncsram();                   // battery RAM bank 0 at $6000
+int mmc3_getprgbank(int i);             // the 8 KB bank in window i (0-3, $8000-$E000)
+int mmc3_getchrbank(int i);             // the 1 KB bank in PPU slot i (0-7)
+void mmc3_reset(int hard);              // reset hook of the plain boards: mmc3_init(mmc3_sync)

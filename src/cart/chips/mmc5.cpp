@@ -8,19 +8,21 @@ static u8 prg[5];
 static void sync() {
     mem_setprg8(6, prg[0] & 0x7F);  // ROM at $6000; writes there have no handler and are dropped
     switch (prgsize) {
-    case 0: mem_setprg32(8, prg[4]); break;
-    case 1:
-        mem_setprg16(8, prg[2]);
-        mem_setprg16(12, prg[2]);
-        break;
-    case 2:
-        mem_setprg16(8, prg[2]);
-        mem_setprg8(12, prg[3]);
-        mem_setprg8(14, prg[4]);
-        break;
-    default:
-        for (int i = 0; i < 4; i++) mem_setprg8(8 + i * 2, prg[1 + i]);
-        break;
+        case 0:
+            mem_setprg32(8, prg[4]);
+            break;
+        case 1:
+            mem_setprg16(8, prg[2]);
+            mem_setprg16(12, prg[2]);
+            break;
+        case 2:
+            mem_setprg16(8, prg[2]);
+            mem_setprg8(12, prg[3]);
+            mem_setprg8(14, prg[4]);
+            break;
+        default:
+            for (int i = 0; i < 4; i++) mem_setprg8(8 + i * 2, prg[1 + i]);
+            break;
     }
 }
 

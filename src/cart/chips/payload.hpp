@@ -2,6 +2,9 @@
 #pragma once
 #include "types.hpp"
 
+// The block every board state travels in; no board may write past it.
+constexpr int PAYLOAD_SIZE = 256;
+
 struct payload_t {
     u8 *data;
     int pos;
@@ -11,6 +14,7 @@ struct payload_t {
 inline payload_t payload_open(int mode, u8 *data) { return {data, 0, mode == 1}; }
 
 inline void payload_u8(payload_t &p, u8 &v) {
+    if (p.pos >= PAYLOAD_SIZE) return;
     if (p.save)
         p.data[p.pos] = v;
     else
@@ -30,5 +34,3 @@ inline void payload_le32(payload_t &p, u32 &v) {
     for (u8 &x : b) payload_u8(p, x);
     v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<u32>(b[3]) << 24);
 }
-
-constexpr int PAYLOAD_SIZE = 256;

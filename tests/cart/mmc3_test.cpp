@@ -1,0 +1,171 @@
+// MMC3: bank registers, mirroring, four-screen images, and the scanline counter over whole frames.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cart/board_support.hpp"
+#include "cart/cart_support.hpp"
+#include "cart/mapper_ines.hpp"
+#include "cart/rom.hpp"
+#include "cpu/dead6502.hpp"
+#include "machine/nes.hpp"
+
+static const size_t K = 1024;
+
+TEST(Mmc3, Mappings) {
+    const board_case_t cases[] = {
+        {"iNES 4, 256 KB PRG, 128 KB CHR",
+         ines_image(16, 16, 4, 0x01),
+         {{"power-on",
+           {},
+           {{'P', 8, 8, 28},
+            {'P', 10, 8, 29},
+            {'P', 12, 8, 30},
+            {'P', 14, 8, 31},
+            {'C', 0, 1, 0},
+            {'C', 3, 1, 3},
+            {'C', 7, 1, 7},
+            {'S', 6, 8, 0},
+            {'M', 0, 0, 1}}},
+          {"PRG registers",
+           {{0x8000, 6}, {0x8001, 3}, {0x8000, 7}, {0x8001, 4}},
+           {{'P', 8, 8, 3}, {'P', 10, 8, 4}, {'P', 12, 8, 30}, {'P', 14, 8, 31}}},
+          {"PRG swap", {{0x8000, 0x46}}, {{'P', 8, 8, 30}, {'P', 10, 8, 4}, {'P', 12, 8, 3}, {'P', 14, 8, 31}}},
+          {"2 KB CHR banks drop bit 0",
+           {{0x8000, 0}, {0x8001, 0x0B}, {0x8000, 1}, {0x8001, 0x20}},
+           {{'C', 0, 1, 10}, {'C', 1, 1, 11}, {'C', 2, 1, 0x20}, {'C', 3, 1, 0x21}}},
+          {"1 KB CHR banks",
+           {{0x8000, 2}, {0x8001, 0x41}, {0x8000, 5}, {0x8001, 0x7F}},
+           {{'C', 4, 1, 0x41}, {'C', 7, 1, 0x7F}}},
+          {"CHR inversion",
+           {{0x8000, 0x80}},
+           {{'C', 0, 1, 0x41}, {'C', 3, 1, 0x7F}, {'C', 4, 1, 10}, {'C', 7, 1, 0x21}}},
+          {"horizontal", {{0xA000, 1}}, {{'M', 0, 0, 0}}},
+          {"$A001 leaves the RAM on", {{0xA001, 0x00}}, {{'S', 6, 8, 0}}},
+          {"PRG register keeps six bits", {{0x8000, 6}, {0x8001, 0xC5}}, {{'P', 8, 8, 5}}}}},
+        {"four-screen image ignores $A000",
+         ines_image(2, 1, 4, 0x08),
+         {{"power-on", {}, {{'M', 0, 0, 8}}}, {"$A000", {{0xA000, 1}}, {{'M', 0, 0, 8}}}}},
+        {"CHR RAM banks fold to 8 KB",
+         ines_image(2, 0, 4),
+         {{"slot 4", {{0x8000, 2}, {0x8001, 0x0D}}, {{'V', 4, 1, 5}, {'V', 0, 1, 0}}}}},
+        {"NES-TLROM by name",
+         unif_image("NES-TLROM", 128 * K, 128 * K),
+         {{"power-on", {}, {{'P', 8, 8, 12}, {'P', 14, 8, 15}, {'C', 5, 1, 5}, {'S', 6, 8, 0}}}}},
+    };
+    for (const auto &c : cases) run_board_case(c);
+}
+
+namespace {
+
+// Drives the line hook as the frame timing does and collects the lines that raised the interrupt.
+struct Mmc3Irq : ::testing::Test {
+    rom_t *r = nullptr;
+    std::vector<int> irqs;
+    void SetUp() override {
+        r = attach(put_file("mmc3.nes", ines_image(2, 1, 4)));
+        nes->control1 = 0x18;
+        nes->cpu.pending = 0;
+    }
+    void TearDown() override { detach(r); }
+    void line(int l) {
+        nes->mapper->line(l, 341);
+        if (nes->cpu.pending & 2) irqs.push_back(l);
+        nes->cpu.pending = 0;
+    }
+    void lines(int from, int to) {
+        for (int l = from; l <= to; l++) line(l);
+    }
+    void frame() {
+        lines(0, 20);
+        lines(21, 260);
+    }
+    void w(u16 addr, u8 v) { dead6502_write(addr, v); }
+};
+
+}  // namespace
+
+TEST_F(Mmc3Irq, LatchNFiresAtLine21PlusNThenEveryNPlus1) {
+    w(0xC000, 5);
+    w(0xE001, 0);
+    frame();
+    ASSERT_GE(irqs.size(), 2u);
+    EXPECT_EQ(irqs[0], 26);
+    EXPECT_EQ(irqs[1], 32);
+}
+
+TEST_F(Mmc3Irq, ReloadWithLatchZero) {
+    w(0xC000, 0);
+    w(0xE001, 0);
+    frame();
+    irqs.clear();
+    w(0xC001, 0);  // during vertical blank
+    frame();
+    EXPECT_EQ(irqs, std::vector<int>{21});
+    irqs.clear();
+    lines(0, 100);
+    w(0xC001, 0);  // during the visible lines: consumed by the next line, silently
+    lines(101, 260);
+    EXPECT_TRUE(irqs.empty());
+}
+
+TEST_F(Mmc3Irq, DisableFreezesAndEnableResumes) {
+    w(0xC000, 10);
+    w(0xE001, 0);
+    lines(0, 25);  // counter: 10 at line 21, 6 after line 25
+    w(0xE000, 0);
+    lines(26, 40);
+    EXPECT_TRUE(irqs.empty());
+    w(0xE001, 0);
+    lines(41, 60);
+    ASSERT_FALSE(irqs.empty());
+    EXPECT_EQ(irqs[0], 46);
+}
+
+TEST_F(Mmc3Irq, RenderingOffNeverInterrupts) {
+    w(0xC000, 2);
+    w(0xE001, 0);
+    for (u8 mask : {0x00, 0x08, 0x10}) {
+        nes->control1 = mask;
+        frame();
+        EXPECT_TRUE(irqs.empty()) << int(mask);
+    }
+}
+
+TEST_F(Mmc3Irq, PseudoLineCountsAndOtherLinesDoNot) {
+    w(0xC000, 1);
+    w(0xE001, 0);
+    lines(0, 20);
+    line(1000);  // counter 0 -> latch
+    line(261);
+    line(5000);
+    line(1000);
+    EXPECT_EQ(irqs, std::vector<int>{1000});
+}
+
+TEST_F(Mmc3Irq, StatePayloadRoundTrips) {
+    w(0x8000, 6);
+    w(0x8001, 3);
+    w(0x8000, 5);
+    w(0x8001, 6);
+    w(0x8000, 0xC0);  // PRG swap and CHR inversion, no register write follows
+    w(0xA000, 1);
+    w(0xC000, 7);
+    w(0xE001, 0);
+    lines(0, 23);  // counter 7, 6, 5
+    u8 saved[256] = {};
+    nes->mapper->state(1, saved);
+    // prg[0..1], chr[0..7], command, mirror, sramenabled, irqlatch, irqcounter, irqenabled
+    const u8 layout[16] = {3, 61, 0, 1, 2, 3, 4, 5, 6, 6, 0xC0, 1, 1, 7, 5, 1};
+    for (int i = 0; i < 16; i++) EXPECT_EQ(saved[i], layout[i]) << i;
+    nes_reset(0);
+    EXPECT_EQ(cpu_prgbank(12, 8192), 2);
+    EXPECT_EQ(ppu_chrbank(3, 1024), 3);
+    nes->mapper->state(0, saved);
+    EXPECT_EQ(cpu_prgbank(12, 8192), 3);  // prg[0] at $C000 in the swapped mode
+    EXPECT_EQ(cpu_prgbank(8, 8192), 2);
+    EXPECT_EQ(ppu_chrbank(3, 1024), 6);  // inverted: slot 3 shows chr[7]
+    lines(24, 40);
+    ASSERT_FALSE(irqs.empty());
+    EXPECT_EQ(irqs[0], 28);  // the counter went on from 5
+}
