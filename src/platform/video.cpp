@@ -191,13 +191,57 @@ void video_endframe() {
     }
 }
 
+namespace {
+// The display's scale, 256 columns onto 320, takes five destination pixels from five consecutive source
+// pixels, each group starting on the last pixel of the one before; the truncated step puts the first group
+// one pixel later. Such rows are copied ten bytes at a time.
+bool groups_of_five(int sx, u32 xstep, int dw) {
+    static int lastsx = -1, lastdw = -1;
+    static u32 laststep;
+    static bool lastresult;
+    if (sx == lastsx && dw == lastdw && xstep == laststep) return lastresult;
+    bool ok = dw % 5 == 0 && sx >= 0;
+    u32 xacc = static_cast<u32>(sx) << 16;
+    for (int i = 0; ok && i < dw; i++, xacc += xstep) {
+        int expected = 4 * (i / 5) - 1 + i % 5;
+        if (expected < 0) expected = 0;
+        ok = static_cast<int>(xacc >> 16) == sx + expected;
+    }
+    lastsx = sx;
+    lastdw = dw;
+    laststep = xstep;
+    lastresult = ok;
+    return ok;
+}
+}  // namespace
+
 void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst) {
     if (dw <= 0 || dh <= 0) return;
     u32 xstep = (static_cast<u32>(sw) << 16) / static_cast<u32>(dw);
     u32 ystep = (static_cast<u32>(sh) << 16) / static_cast<u32>(dh);
     u32 yacc = static_cast<u32>(sy) << 16;
+    const bool fives = groups_of_five(sx, xstep, dw);
+    const u16 *lastrow = nullptr;
+    const u16 *lastdst = nullptr;
     for (int j = 0; j < dh; j++, yacc += ystep) {
         const u16 *row = src + (yacc >> 16) * spitch;
+        if (row == lastrow) {
+            // A repeated source row scales to the destination row just written.
+            std::memcpy(dst, lastdst, static_cast<size_t>(dw) * sizeof(u16));
+            lastdst = dst;
+            dst += dw + dextra;
+            continue;
+        }
+        lastrow = row;
+        lastdst = dst;
+        if (fives) {
+            const u16 *s = row + sx;
+            dst[0] = s[0];
+            std::memcpy(dst + 1, s, 4 * sizeof(u16));
+            for (int k = 1; k < dw / 5; k++) std::memcpy(dst + 5 * k, s + 4 * k - 1, 5 * sizeof(u16));
+            dst += dw + dextra;
+            continue;
+        }
         u32 xacc = static_cast<u32>(sx) << 16;
         int i = 0;
         for (; i + 8 <= dw; i += 8) {
