@@ -682,39 +682,53 @@ void dead6502_reset() {
     data->pc = readword(0xFFFC);
 }
 
-u32 dead6502_step() {
-    cyclesexec = burn;
-    burn = 0;
-    if (data->pending) {
-        // NMI first; it leaves I alone and a pending IRQ waits for the next step.
-        if (data->pending & 1) {
-            data->p &= static_cast<u8>(~(FLAG_B | FLAG_D));
-            enter(0xFFFA);
-            cyclesexec += nmicycles;
-            data->pending &= static_cast<u8>(~1);
-            return static_cast<u32>(cyclesexec);
-        }
-        if ((data->pending & 2) && !(data->p & FLAG_I)) {
-            data->p &= static_cast<u8>(~(FLAG_B | FLAG_D));
-            enter(0xFFFE);
-            data->p |= FLAG_I;
-            cyclesexec += irqcycles;
-            data->pending &= static_cast<u8>(~2);
-            return static_cast<u32>(cyclesexec);
-        }
-    }
-    const u16 opaddr = data->pc;
-    const u8 opcode = oprd(opaddr);
-    data->pc = static_cast<u16>(opaddr + 1);
-    if (const handler_t handler = fulloptable[opcode]) {
-        handler();
-        cyclesexec += cycletable[opcode];
+// Enters a pending interrupt and returns the step's cycles, or returns 0 when none can be entered now.
+// Kept out of line so the instruction path needs no saved registers.
+[[gnu::noinline]] static u32 interrupt(dead6502data_t *d) {
+    // NMI first; it leaves I alone and a pending IRQ waits for the next step.
+    if (d->pending & 1) {
+        cyclesexec = burn;
+        burn = 0;
+        d->p &= static_cast<u8>(~(FLAG_B | FLAG_D));
+        enter(0xFFFA);
+        cyclesexec += nmicycles;
+        d->pending &= static_cast<u8>(~1);
         return static_cast<u32>(cyclesexec);
     }
-    data->pc = opaddr;
-    log_message("dead6502: bad opcode at $%04X\n", opaddr);
-    data->totalcycles += static_cast<u32>(cyclesexec);
-    return static_cast<u32>(cyclesexec) | DEAD6502_BADOPCODE;
+    if ((d->pending & 2) && !(d->p & FLAG_I)) {
+        cyclesexec = burn;
+        burn = 0;
+        d->p &= static_cast<u8>(~(FLAG_B | FLAG_D));
+        enter(0xFFFE);
+        d->p |= FLAG_I;
+        cyclesexec += irqcycles;
+        d->pending &= static_cast<u8>(~2);
+        return static_cast<u32>(cyclesexec);
+    }
+    return 0;
+}
+
+u32 dead6502_step() {
+    dead6502data_t *const d = data;
+    if (d->pending)
+        if (const u32 cycles = interrupt(d)) return cycles;
+    const u16 opaddr = d->pc;
+    const u8 opcode = oprd(opaddr);
+    const handler_t handler = fulloptable[opcode];
+    if (!handler) {
+        cyclesexec = burn;
+        burn = 0;
+        log_message("dead6502: bad opcode at $%04X\n", opaddr);
+        d->totalcycles += static_cast<u32>(cyclesexec);
+        return static_cast<u32>(cyclesexec) | DEAD6502_BADOPCODE;
+    }
+    d->pc = static_cast<u16>(opaddr + 1);
+    // The base count goes in first, so nothing of the opcode needs keeping across the handler call;
+    // handlers only add penalty cycles to it.
+    cyclesexec = burn + cycletable[opcode];
+    burn = 0;
+    handler();
+    return static_cast<u32>(cyclesexec);
 }
 
 void dead6502_nmi() { data->pending |= 1; }

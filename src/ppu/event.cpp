@@ -129,6 +129,13 @@ static inline bool run_step() {
     return ppucycles >= 0;
 }
 
+// The next frame cycle at which the loop has something to do: the next entry of the table or the frame's end.
+static inline u32 next_due() {
+    u32 entry = static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle);
+    u32 end = static_cast<u32>(PPU_FRAMECYCLES - scanline20_deadcycle);
+    return entry < end ? entry : end;
+}
+
 int ppu_event_frame() {
     // A carry is at most a few instructions. A bad opcode leaves the counter negative and a damaged state
     // can restore any number; either would fire the whole table at once, so such a frame starts at cycle 0.
@@ -136,8 +143,12 @@ int ppu_event_frame() {
     curevent = 0;
     events[curevent++].handler();
     perform_due();
+    // Between steps nothing but the steps themselves moves the counter, and the table and the dead cycle
+    // change only in handlers, so one comparison decides whether anything is due.
+    u32 due = next_due();
     for (;;) {
         if (!run_step()) return 1;
+        if (static_cast<u32>(ppucycles) < due) continue;
         perform_due();
         i32 length = PPU_FRAMECYCLES - scanline20_deadcycle;
         if (ppucycles >= length) {
@@ -145,6 +156,7 @@ int ppu_event_frame() {
             ppuframes++;
             return 0;
         }
+        due = next_due();
     }
 }
 
