@@ -68,35 +68,47 @@ void sprite0hack(const u8 *line) {
     }
 }
 
-void drawbackground(u8 *line) {
-    u32 v = nes->scroll;
+// Boards with a tile hook switch pattern pages while the line is drawn, so those lines look the pages up
+// after every hook call; without one the line's pages are looked up once.
+template <bool Hooked>
+void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
+    const u32 v = nes->scroll;
+    const int finey = (v >> 12) & 7;
+    const int shift = 2 * (finey & 3);
+    const int group = (finey >> 2) * 8;
+    const int table = (nes->control0 & 0x10) ? 4 : 0;
+    const int hooktable = (nes->control0 >> 4) & 1;
+    u8 *const *const cachepages = nes->cachepages;
+    u8 *const *const ntpages = nes->ppureadpages + 8;
+    const u8 *tiles[4];
+    for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k);
+    // Coarse Y, and with it the attribute row and its vertical half, is the same for the whole line.
+    const u32 row = v & 0x3E0;
+    const u32 attrrow = 0x3C0 + ((v >> 4) & 0x38);
+    const int attrhalf = (v >> 4) & 4;
+    u32 x = v & 0x1F;
     int n = (v >> 10) & 3;
-    u32 i = v & 0x3FF;
-    int finey = (v >> 12) & 7;
-    int shift = 2 * (finey & 3);
-    int group = (finey >> 2) * 8;
-    int table = (nes->control0 & 0x10) ? 4 : 0;
-    void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
-    int hooktable = (nes->control0 >> 4) & 1;
+    const u8 *nt = cachepage(ntpages, n);
     // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
     // A restored state may carry any byte here; only the low three bits are a fine scroll.
     u8 *out = line + 8 - (nes->scrollx & 7);
     for (int m = 0; m < 34; m++, out += 8) {
-        const u8 *nt = nes->ppureadpages[8 + n];
-        if (!nt) nt = zeropage;
-        u8 t = nt[i];
-        if (tilehook) tilehook(t, hooktable);
-        u32 attr = (nt[0x3C0 + ((i >> 2) & 7) + ((i >> 4) & 0x38)] >> (((i >> 4) & 4) | (i & 2))) & 3;
-        const u8 *cp = cachepage(nes->cachepages, table + (t >> 6)) + (t & 0x3F) * 16 + group;
-        u32 fill = attr * 0x04040404u;
-        u32 lo = ((load_le32(cp) >> shift) & 0x03030303u) | fill;
-        u32 hi = ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill;
+        if constexpr (Hooked) nt = cachepage(ntpages, n);
+        const u8 t = nt[row + x];
+        if constexpr (Hooked) {
+            tilehook(t, hooktable);
+            for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k);
+        }
+        const u32 attr = (nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3;
+        const u8 *cp = tiles[t >> 6] + (t & 0x3F) * 16 + group;
+        const u32 fill = attr * 0x04040404u;
+        const u32 lo = ((load_le32(cp) >> shift) & 0x03030303u) | fill;
+        const u32 hi = ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill;
         store_le64(out, lo | (static_cast<u64>(hi) << 32));
-        if ((i & 0x1F) == 31) {
-            i &= ~0x1Fu;
+        if (++x == 32) {
+            x = 0;
             n ^= 1;
-        } else {
-            i++;
+            if constexpr (!Hooked) nt = cachepage(ntpages, n);
         }
     }
 }
@@ -104,7 +116,11 @@ void drawbackground(u8 *line) {
 
 void ppu_drawline(u8 *line) {
     if (nes->control1 & 0x08) {
-        drawbackground(line);
+        void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
+        if (tilehook)
+            drawbackground<true>(line, tilehook);
+        else
+            drawbackground<false>(line, nullptr);
         if (nes->rom && nes->rom->sprite0hack) sprite0hack(line);
     } else {
         std::memset(line, 0, 264);
@@ -161,10 +177,12 @@ void ppu_getsprites() {
     int count = 0;
     void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
     int nohit = nes->rom && nes->rom->sprite0hack;
+    const u8 *const sprmem = nes->sprmem;
+    const int scanline = nes->scanline;
     for (int j = 0; j < 64; j++) {
-        const u8 *spr = nes->sprmem + 4 * j;
-        int row = nes->scanline - spr[0];
-        if (row < 0 || row >= height) continue;
+        const u8 *spr = sprmem + 4 * j;
+        int row = scanline - spr[0];
+        if (static_cast<unsigned>(row) >= static_cast<unsigned>(height)) continue;
         if (count == 8) {
             nes->status |= 0x20;
             break;
