@@ -731,6 +731,37 @@ u32 dead6502_step() {
     return static_cast<u32>(cyclesexec);
 }
 
+u32 dead6502_waitloop(u32 budget) {
+    dead6502data_t *const d = data;
+    const u32 pc = d->pc;
+    // The four bytes in one mapped page of ROM or cartridge RAM, so both fetch paths read them straight.
+    if (burn || pc < 0x2000 || (pc & 0xFFF) > 0xFFC) return 0;
+    const u8 *const ops = d->opreadpages[pc >> 12];
+    const u8 *const operands = d->readpages[pc >> 12];
+    if (!ops || !operands) return 0;
+    const u32 o = pc & 0xFFF;
+    const u8 branchop = ops[o + 2];
+    if (ops[o] != 0xA5 || (branchop & 0x1F) != 0x10 || operands[o + 3] != 0xFC) return 0;
+    if ((d->pending & 1) || ((d->pending & 2) && !(d->p & FLAG_I))) return 0;
+    const u8 pointer = operands[o + 1];
+    const u8 v = zprd(pointer);
+    const u8 p = static_cast<u8>((d->p & 0x7D) | nztable[v]);
+    // Bits 7-6 of a branch opcode choose N, V, C or Z; bit 5 is the value that takes the branch.
+    static constexpr u8 branchflag[4] = {FLAG_N, FLAG_V, FLAG_C, FLAG_Z};
+    if (((p & branchflag[branchop >> 6]) != 0) != ((branchop & 0x20) != 0)) return 0;
+    const u32 branchcycles = (((pc + 4) ^ pc) & 0xFF00) ? 4 : 3;
+    const u32 round = 3 + branchcycles;
+    const u32 rounds = budget / round;
+    if (rounds == 0) return 0;
+    // What the last round leaves behind, as stepping it would.
+    d->a = v;
+    d->p = p;
+    addr = pointer;
+    addrtmp = static_cast<u16>(pc);
+    cyclesexec = static_cast<int>(branchcycles);
+    return rounds * round;
+}
+
 void dead6502_nmi() { data->pending |= 1; }
 void dead6502_irq() { data->pending |= 2; }
 void dead6502_burn(int cycles) { burn += cycles; }

@@ -146,9 +146,17 @@ int ppu_event_frame() {
     // Between steps nothing but the steps themselves moves the counter, and the table and the dead cycle
     // change only in handlers, so one comparison decides whether anything is due.
     u32 due = next_due();
+    const dead6502data_t *const cpu = dead6502_getdata();
     for (;;) {
+        const u16 pc = cpu->pc;
         if (!run_step()) return 1;
-        if (static_cast<u32>(ppucycles) < due) continue;
+        if (static_cast<u32>(ppucycles) < due) {
+            // A two-byte branch back over one two-byte instruction may close a wait loop: its rounds up
+            // to the next due cycle change nothing else, so they run at once.
+            if (static_cast<u16>(cpu->pc + 2) == pc)
+                ppucycles += static_cast<i32>(3 * dead6502_waitloop((due - 1 - static_cast<u32>(ppucycles)) / 3));
+            continue;
+        }
         perform_due();
         i32 length = PPU_FRAMECYCLES - scanline20_deadcycle;
         if (ppucycles >= length) {

@@ -221,4 +221,64 @@ TEST_F(PpuEvent, DebuggerStep) {
     ASSERT_EQ(ppu_event_step(), 0);
     EXPECT_EQ(ppucycles, 89346 - 89342);
 }
+// A wait loop on a byte the NMI handler sets runs the same whether its rounds are stepped (from work RAM)
+// or run at once (from ROM): same board line cycles, counters and registers, frame after frame.
+TEST_F(PpuEvent, WaitLoopsRunAtOnceKeepEveryCycle) {
+    // NMI: INC $11; LDA $11; CMP #3; BNE +4; LDA #$80; STA $10; RTI
+    const u8 handler[] = {0xE6, 0x11, 0xA5, 0x11, 0xC9, 0x03, 0xD0, 0x04, 0xA9, 0x80, 0x85, 0x10, 0x40};
+    std::copy(std::begin(handler), std::end(handler), prg.begin() + 0x1000);
+    struct run_t {
+        std::vector<std::pair<int, int>> lines;
+        std::vector<i32> cycles;
+        u8 a, p, s, waited, nmis;
+        u16 offset;
+    };
+    auto run = [&](u16 org) {
+        // LDA $10; BPL back to it; then JMP to itself once the handler has set bit 7.
+        const u8 loop[] = {0xA5, 0x10, 0x10, 0xFC, 0x4C, static_cast<u8>(org + 4), static_cast<u8>((org + 4) >> 8)};
+        for (size_t i = 0; i < std::size(loop); i++) {
+            if (org < 0x2000)
+                nes->ram[(org + i) & 0x7FF] = loop[i];
+            else
+                prg[org - 0x8000 + i] = loop[i];
+        }
+        prg[0x7FFC] = static_cast<u8>(org);
+        prg[0x7FFD] = static_cast<u8>(org >> 8);
+        nes->ram[0x10] = nes->ram[0x11] = 0;
+        dead6502_reset();
+        ppucycles = 0;
+        ppuframes = 0;
+        nes->nmienable = 0x80;
+        nes->mapper = &recording_mapper;
+        linecalls.clear();
+        run_t r;
+        for (int f = 0; f < 5; f++) {
+            EXPECT_EQ(ppu_event_frame(), 0);
+            r.cycles.push_back(ppucycles);
+        }
+        for (const auto &call : linecalls) r.lines.emplace_back(call.a, call.b);
+        r.a = nes->cpu.a;
+        r.p = nes->cpu.p;
+        r.s = nes->cpu.s;
+        r.waited = nes->ram[0x10];
+        r.nmis = nes->ram[0x11];
+        r.offset = static_cast<u16>(nes->cpu.pc - org);
+        return r;
+    };
+    for (u16 org : {0x8000, 0x80FE}) {
+        SCOPED_TRACE(org);
+        const run_t fast = run(org), stepped = run(static_cast<u16>(org == 0x8000 ? 0x0300 : 0x02FE));
+        EXPECT_EQ(fast.nmis, 5);
+        EXPECT_EQ(fast.waited, 0x80);
+        EXPECT_EQ(fast.offset, 4);
+        EXPECT_EQ(fast.lines, stepped.lines);
+        EXPECT_EQ(fast.cycles, stepped.cycles);
+        EXPECT_EQ(fast.a, stepped.a);
+        EXPECT_EQ(fast.p, stepped.p);
+        EXPECT_EQ(fast.s, stepped.s);
+        EXPECT_EQ(fast.waited, stepped.waited);
+        EXPECT_EQ(fast.nmis, stepped.nmis);
+        EXPECT_EQ(fast.offset, stepped.offset);
+    }
+}
 }  // namespace
