@@ -238,7 +238,17 @@ void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, in
             const u16 *s = row + sx;
             dst[0] = s[0];
             std::memcpy(dst + 1, s, 4 * sizeof(u16));
-            for (int k = 1; k < dw / 5; k++) std::memcpy(dst + 5 * k, s + 4 * k - 1, 5 * sizeof(u16));
+            const int groups = dw / 5;
+            u16 *d = dst + 5;
+            const u16 *g = s + 3;
+            int k = 1;
+            for (; k + 4 <= groups; k += 4, d += 20, g += 16) {
+                std::memcpy(d, g, 5 * sizeof(u16));
+                std::memcpy(d + 5, g + 4, 5 * sizeof(u16));
+                std::memcpy(d + 10, g + 8, 5 * sizeof(u16));
+                std::memcpy(d + 15, g + 12, 5 * sizeof(u16));
+            }
+            for (; k < groups; k++, d += 5, g += 4) std::memcpy(d, g, 5 * sizeof(u16));
             dst += dw + dextra;
             continue;
         }
