@@ -179,10 +179,20 @@ void ppu_getsprites() {
     int nohit = nes->rom && nes->rom->sprite0hack;
     const u8 *const sprmem = nes->sprmem;
     const int scanline = nes->scanline;
+    const unsigned h = static_cast<unsigned>(height);
     for (int j = 0; j < 64; j++) {
+        // Most sprites are off the line: four at a time are ruled out with one branch.
+        if ((j & 3) == 0) {
+            const u8 *q = sprmem + 4 * j;
+            if (static_cast<unsigned>(scanline - q[0]) >= h && static_cast<unsigned>(scanline - q[4]) >= h &&
+                static_cast<unsigned>(scanline - q[8]) >= h && static_cast<unsigned>(scanline - q[12]) >= h) {
+                j += 3;
+                continue;
+            }
+        }
         const u8 *spr = sprmem + 4 * j;
         int row = scanline - spr[0];
-        if (static_cast<unsigned>(row) >= static_cast<unsigned>(height)) continue;
+        if (static_cast<unsigned>(row) >= h) continue;
         if (count == 8) {
             nes->status |= 0x20;
             break;
