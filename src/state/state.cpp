@@ -106,6 +106,9 @@ void apply_ppu(const u8 *b) {
     nes->readbuf = b[10];
     nes->readlatch = b[11];
     nes->spraddr = b[12];
+    // The NMI enable copy is not in the block; derived from $2000 it keeps NMIs coming after a load
+    // into a fresh machine, where it would otherwise stay 0 until the game next writes $2000.
+    nes->nmienable = nes->control0 & 0x80;
     std::memcpy(nes->sprmem, b + 13, 256);
     nes->scanline = static_cast<i32>(get_le32(b + 272));
     ppucycles = static_cast<i32>(get_le32(b + 276));
