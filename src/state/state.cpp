@@ -1,6 +1,8 @@
 // Machine states, disk-change files and battery saves on top of the block container.
 #include "state/state.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -126,6 +128,12 @@ int write_state_file(const char *name, Writer writer) {
     char tmp[1100];
     std::snprintf(tmp, sizeof(tmp), "%s.tmp", name);
     int h = file_open(tmp, "uwb");
+    if (h < 0) {
+        // Without a configuration file the state directory is never created at start-up; a save must
+        // not be lost for that.
+        mkdir(config.statepath, 0755);
+        h = file_open(tmp, "uwb");
+    }
     if (h < 0) return 1;
     int bad = writer(h);
     if (file_close(h) != 0) bad = 1;
@@ -336,7 +344,8 @@ void savesramstate() {
     char name[1024];
     makestatefilename(name, STATE_SRAM);
     log_message("save battery ram: filename = '%s'\n", name);
-    write_state_file(name, nes_savesramstate);
+    if (write_state_file(name, nes_savesramstate) != 0)
+        log_error("save battery ram: error writing '%s', please check disk space and state path\n", name);
 }
 
 void loadsramstate() {

@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(RealSoftware, Determinism,
 
 TEST(BatterySave, SurvivesUnloadAndReload) {
     start_machine();
+    // First run: no configuration file was read, so nothing created the state directory yet.
+    std::snprintf(config.statepath, sizeof(config.statepath), "%s/state/", curdir);
     std::string image = shared_path("roms/nes/rb_novathesquirrel.nes");
     ASSERT_EQ(loadrom(image.c_str()), 0);
     ASSERT_NE(nes->rom->sram, nullptr);
@@ -92,7 +94,7 @@ TEST(BatterySave, SurvivesUnloadAndReload) {
     nes->rom->sram[0x123] = 0xC7;
     std::vector<u8> saved(nes->rom->sram, nes->rom->sram + nes->rom->sramsize);
     unloadrom();
-    EXPECT_FALSE(read_file(std::string(curdir) + "/rb_novathesquirrel.sramstate").empty());
+    EXPECT_FALSE(read_file(std::string(curdir) + "/state/rb_novathesquirrel.sramstate").empty());
 
     ASSERT_EQ(loadrom(image.c_str()), 0);
     EXPECT_EQ(std::vector<u8>(nes->rom->sram, nes->rom->sram + nes->rom->sramsize), saved);
