@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "test_support.hpp"
@@ -10,13 +11,21 @@
 namespace {
 // A fresh data directory before every test, so tests also stay independent when run in one process.
 struct FreshHome : ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { test_fresh_home(); }
+    std::string home;
+    void OnTestStart(const ::testing::TestInfo &) override { home = test_fresh_home(); }
+    void OnTestEnd(const ::testing::TestInfo &) override {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
 };
 }  // namespace
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    test_fresh_home();
+    std::string first = test_fresh_home();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(first, ignored);
+    return result;
 }

@@ -1,6 +1,9 @@
 # One test per row of tests/roms.tsv, labelled "roms", each running the real headless runner.
+# A game may have two rows (title and in play); the second one's name carries its frame count.
 if(TARGET vimbra-headless AND EXISTS ${CMAKE_SOURCE_DIR}/tests/roms.tsv)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/roms.tsv)
   file(STRINGS ${CMAKE_SOURCE_DIR}/tests/roms.tsv rows)
+  set(names "")
   foreach(row IN LISTS rows)
     if(row MATCHES "^#" OR row STREQUAL "")
       continue()
@@ -11,10 +14,15 @@ if(TARGET vimbra-headless AND EXISTS ${CMAKE_SOURCE_DIR}/tests/roms.tsv)
     list(GET fields 2 frames)
     list(GET fields 3 press)
     list(GET fields 4 expect)
-    get_filename_component(name ${image} NAME)
-    add_test(NAME roms/${family}/${name}
+    get_filename_component(file ${image} NAME)
+    set(name roms/${family}/${file})
+    if(name IN_LIST names)
+      set(name ${name}@${frames})
+    endif()
+    list(APPEND names ${name})
+    add_test(NAME ${name}
              COMMAND ${CMAKE_SOURCE_DIR}/tools/roms-check $<TARGET_FILE:vimbra-headless>
                      ${CMAKE_SOURCE_DIR}/../shared/roms/${image} ${frames} ${press} ${expect})
-    set_tests_properties(roms/${family}/${name} PROPERTIES LABELS roms TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES LABELS roms TIMEOUT 600)
   endforeach()
 endif()

@@ -185,9 +185,14 @@ void video_endframe() {
     if (nes->rom && nes->rom->mapper == 20 && fdsdrive) draw_disk();
     present();
     if (gui_active || config.limitfps) {
+        // 17, 17, 16 ms: 60 frames per second on average. Sound is produced per emulated frame, so a
+        // flat 16 ms (62.5 fps) would make 4% more samples than the device plays and drop some every frame.
+        static constexpr u32 steps[3] = {17, 17, 16};
+        static int phase;
         u32 now;
-        while ((now = video_backend_getticks()) - lasttime < 16) video_backend_idle();
+        while ((now = video_backend_getticks()) - lasttime < steps[phase]) video_backend_idle();
         lasttime = now;
+        phase = (phase + 1) % 3;
     }
 }
 

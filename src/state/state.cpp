@@ -1,6 +1,8 @@
 // Machine states, disk-change files and battery saves on top of the block container.
 #include "state/state.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -106,6 +108,9 @@ void apply_ppu(const u8 *b) {
     nes->readbuf = b[10];
     nes->readlatch = b[11];
     nes->spraddr = b[12];
+    // The NMI enable copy is not in the block; derived from $2000 it keeps NMIs coming after a load
+    // into a fresh machine, where it would otherwise stay 0 until the game next writes $2000.
+    nes->nmienable = nes->control0 & 0x80;
     std::memcpy(nes->sprmem, b + 13, 256);
     nes->scanline = static_cast<i32>(get_le32(b + 272));
     ppucycles = static_cast<i32>(get_le32(b + 276));
@@ -123,6 +128,12 @@ int write_state_file(const char *name, Writer writer) {
     char tmp[1100];
     std::snprintf(tmp, sizeof(tmp), "%s.tmp", name);
     int h = file_open(tmp, "uwb");
+    if (h < 0) {
+        // Without a configuration file the state directory is never created at start-up; a save must
+        // not be lost for that.
+        mkdir(config.statepath, 0755);
+        h = file_open(tmp, "uwb");
+    }
     if (h < 0) return 1;
     int bad = writer(h);
     if (file_close(h) != 0) bad = 1;
@@ -333,7 +344,8 @@ void savesramstate() {
     char name[1024];
     makestatefilename(name, STATE_SRAM);
     log_message("save battery ram: filename = '%s'\n", name);
-    write_state_file(name, nes_savesramstate);
+    if (write_state_file(name, nes_savesramstate) != 0)
+        log_error("save battery ram: error writing '%s', please check disk space and state path\n", name);
 }
 
 void loadsramstate() {

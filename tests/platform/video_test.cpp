@@ -189,7 +189,7 @@ TEST_F(Video, DiskIndicatorOnlyForDiskImagesAndWriteWins) {
     EXPECT_EQ(fdsdrive, 2);
 }
 
-TEST_F(Video, PacingWaitsSixteenTicksWhenLimitedOrInTheMenu) {
+TEST_F(Video, PacingHoldsSixtyFramesPerSecondWhenLimitedOrInTheMenu) {
     struct {
         int limitfps, menu;
         bool paced;
@@ -201,8 +201,8 @@ TEST_F(Video, PacingWaitsSixteenTicksWhenLimitedOrInTheMenu) {
         headless_ticks = 100000;
         video_endframe();
         u32 released = headless_ticks;
-        video_endframe();
-        EXPECT_EQ(headless_ticks, c.paced ? released + 16 : released);
+        for (int i = 0; i < 3; i++) video_endframe();
+        EXPECT_EQ(headless_ticks, c.paced ? released + 50 : released);  // three frames in 50 ms
     }
 }
 }  // namespace

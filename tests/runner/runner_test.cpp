@@ -247,3 +247,17 @@ TEST(Runner, PressedButtonsReachJoypadOne) {
     }
 }
 }  // namespace
+
+namespace {
+TEST(Runner, StatesBetweenRuns) {
+    std::string game = shared_path("roms/nes/rb_jetpaco.nes");
+    std::string state = std::string(curdir) + "/mid.state";
+    run_t whole = run("--frames 150 --hash --peek 0:64 '" + game + "'");
+    ASSERT_EQ(whole.status, 0);
+    ASSERT_EQ(run("--frames 100 --save-state '" + state + "' '" + game + "'").status, 0);
+    run_t resumed = run("--frames 50 --load-state '" + state + "' --hash --peek 0:64 '" + game + "'");
+    EXPECT_EQ(resumed.status, 0);
+    EXPECT_EQ(resumed.out, whole.out);
+    EXPECT_EQ(run("--frames 5 --load-state '" + std::string(curdir) + "/none.state' '" + game + "'").status, 2);
+}
+}  // namespace
