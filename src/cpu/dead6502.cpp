@@ -752,14 +752,22 @@ u32 dead6502_waitloop(u32 budget) {
     const u32 branchcycles = (((pc + 4) ^ pc) & 0xFF00) ? 4 : 3;
     const u32 round = 3 + branchcycles;
     const u32 rounds = budget / round;
-    if (rounds == 0) return 0;
-    // What the last round leaves behind, as stepping it would.
+    // The load of one more round may fit as well; the branch after it is then left to the next step.
+    const bool load = budget - rounds * round >= 3;
+    if (rounds == 0 && !load) return 0;
+    // What the last round (and load) leaves behind, as stepping them would.
     d->a = v;
     d->p = p;
     addr = pointer;
-    addrtmp = static_cast<u16>(pc);
-    cyclesexec = static_cast<int>(branchcycles);
-    return rounds * round;
+    if (rounds) {
+        addrtmp = static_cast<u16>(pc);
+        cyclesexec = static_cast<int>(branchcycles);
+    }
+    if (load) {
+        d->pc = static_cast<u16>(pc + 2);
+        cyclesexec = 3;
+    }
+    return rounds * round + (load ? 3 : 0);
 }
 
 void dead6502_nmi() { data->pending |= 1; }

@@ -24,7 +24,8 @@ void dead6502_reset();           // registers to power-on values, PC from $FFFC
 u32 dead6502_step();             // cycles of one step; bit 31 set on an unimplemented opcode
 // At the start of a wait loop "LDA zp / branch back to the LDA" that goes round again (nothing but an
 // interrupt handler can change the byte), runs as many whole rounds as fit into `budget` cycles at once,
-// leaving registers and statics as stepping them would; returns their cycles, 0 when it ran none.
+// and the load of one more if it fits, leaving registers and statics as stepping them would; returns
+// their cycles, 0 when it ran none.
 u32 dead6502_waitloop(u32 budget);
 void dead6502_nmi();             // pending |= 1
 void dead6502_irq();             // pending |= 2

@@ -577,6 +577,7 @@ TEST(cpu_table, every_undocumented_opcode_stops) {
 }  // namespace
 
 // A wait loop run at once must leave what stepping its rounds leaves: registers, PC and the step's cycles.
+// A budget that ends inside a round also runs that round's load, leaving PC on the branch.
 TEST_F(cpu_core, wait_loop_rounds_match_stepping) {
     struct {
         const char *name;
@@ -584,24 +585,26 @@ TEST_F(cpu_core, wait_loop_rounds_match_stepping) {
         u8 branch, offset, value, p, pending;
         int burn;
         u32 budget, cycles;  // cycles run at once, 0 when the loop is left to the steps
+        u16 at;              // where PC is left: 0 at the load, 2 at the branch
     } cases[] = {
-        {"bpl on a clear N", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 96},
-        {"bmi on a set N", 0x9000, 0x30, 0xFC, 0x80, 0x24, 0, 0, 100, 96},
-        {"beq on zero", 0x9000, 0xF0, 0xFC, 0x00, 0x24, 0, 0, 13, 12},
-        {"bne on non-zero", 0x9000, 0xD0, 0xFC, 0x05, 0x24, 0, 0, 6, 6},
-        {"bcc keeps the carry it found", 0x9000, 0x90, 0xFC, 0x80, 0x24, 0, 0, 20, 18},
-        {"bvs keeps the overflow it found", 0x9000, 0x70, 0xFC, 0x00, 0x64, 0, 0, 20, 18},
-        {"page crossing: seven cycles a round", 0x90FE, 0x10, 0xFC, 0x00, 0x24, 0, 0, 30, 28},
-        {"IRQ held off by I", 0x9000, 0x10, 0xFC, 0x00, 0x24, 2, 0, 12, 12},
-        {"branch not taken", 0x9000, 0x10, 0xFC, 0x80, 0x24, 0, 0, 100, 0},
-        {"bcs without carry", 0x9000, 0xB0, 0xFC, 0x00, 0x24, 0, 0, 100, 0},
-        {"branch elsewhere", 0x9000, 0x10, 0xFA, 0x00, 0x24, 0, 0, 100, 0},
-        {"pending NMI", 0x9000, 0x10, 0xFC, 0x00, 0x24, 1, 0, 100, 0},
-        {"pending IRQ with I clear", 0x9000, 0x10, 0xFC, 0x00, 0x20, 2, 0, 100, 0},
-        {"cycles to burn first", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 3, 100, 0},
-        {"budget below one round", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 0, 5, 0},
-        {"code in work RAM", 0x0300, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0},
-        {"code across a page end", 0x9FFE, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0},
+        {"bpl on a clear N, then the load", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 99, 2},
+        {"bmi on a set N, then the load", 0x9000, 0x30, 0xFC, 0x80, 0x24, 0, 0, 100, 99, 2},
+        {"beq on zero", 0x9000, 0xF0, 0xFC, 0x00, 0x24, 0, 0, 13, 12, 0},
+        {"bne on non-zero", 0x9000, 0xD0, 0xFC, 0x05, 0x24, 0, 0, 6, 6, 0},
+        {"bcc keeps the carry it found", 0x9000, 0x90, 0xFC, 0x80, 0x24, 0, 0, 20, 18, 0},
+        {"bvs keeps the overflow it found", 0x9000, 0x70, 0xFC, 0x00, 0x64, 0, 0, 20, 18, 0},
+        {"page crossing: seven cycles a round", 0x90FE, 0x10, 0xFC, 0x00, 0x24, 0, 0, 30, 28, 0},
+        {"IRQ held off by I", 0x9000, 0x10, 0xFC, 0x00, 0x24, 2, 0, 12, 12, 0},
+        {"branch not taken", 0x9000, 0x10, 0xFC, 0x80, 0x24, 0, 0, 100, 0, 0},
+        {"bcs without carry", 0x9000, 0xB0, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
+        {"branch elsewhere", 0x9000, 0x10, 0xFA, 0x00, 0x24, 0, 0, 100, 0, 0},
+        {"pending NMI", 0x9000, 0x10, 0xFC, 0x00, 0x24, 1, 0, 100, 0, 0},
+        {"pending IRQ with I clear", 0x9000, 0x10, 0xFC, 0x00, 0x20, 2, 0, 100, 0, 0},
+        {"cycles to burn first", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 3, 100, 0, 0},
+        {"only the load fits", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 0, 5, 3, 2},
+        {"not even the load fits", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 0, 2, 0, 0},
+        {"code in work RAM", 0x0300, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
+        {"code across a page end", 0x9FFE, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,7 +633,7 @@ TEST_F(cpu_core, wait_loop_rounds_match_stepping) {
         EXPECT_EQ(fast.a, b.ctx.a);
         EXPECT_EQ(fast.p, b.ctx.p);
         EXPECT_EQ(fast.pc, b.ctx.pc);
-        EXPECT_EQ(fast.pc, c.org);
+        EXPECT_EQ(fast.pc, c.org + c.at);
         EXPECT_EQ(fastcycles, dead6502_getcycles());
     }
 }
