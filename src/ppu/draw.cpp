@@ -171,6 +171,63 @@ void drawspriteline(u8 *line) {
     }
 }
 
+namespace {
+// The sprites in range of each visible line, in memory order, at most nine (the ninth only sets the
+// overflow flag). The lists are built from a copy of the sprite memory once it has read the same at two
+// evaluations in a row, so a game that rewrites its sprites between lines pays no more than the scan.
+u8 oamcopy[256];
+int oamheight;
+bool oamlists;
+u8 linesprites[240][9];
+u8 linecount[240];
+
+void buildlists(int height) {
+    std::memset(linecount, 0, sizeof(linecount));
+    for (int j = 0; j < 64; j++) {
+        const int y = oamcopy[4 * j];
+        for (int line = y; line < y + height && line < 240; line++)
+            if (linecount[line] < 9) linesprites[line][linecount[line]++] = static_cast<u8>(j);
+    }
+}
+
+// Fills the next entry of the line's list from sprite j at `row`; false once the list is full.
+inline bool takesprite(int &count, int j, int row, int height, int nohit, void (*tilehook)(u8, int)) {
+    if (count == 8) {
+        nes->status |= 0x20;
+        return false;
+    }
+    const u8 *spr = nes->sprmem + 4 * j;
+    sprtemp_t &e = sprtemp[count++];
+    u8 attr = spr[2];
+    e.attributes = static_cast<u8>(((attr & 0x20) >> 3) | (attr & 3));
+    e.x = spr[3];
+    e.kind = (j == 0 && !nohit) ? 2 : 1;
+    u8 t = spr[1];
+    if (tilehook && (t == 0xFD || t == 0xFE)) {
+        tilehook(t, (nes->control0 >> 3) & 1);
+        t = spr[1];
+    }
+    int page = height == 16 ? (t & 1) * 4 + (t >> 6) : ((nes->control0 & 8) ? 4 : 0) + (t >> 6);
+    const u8 *base = cachepage((attr & 0x40) ? nes->cachepages_hflip : nes->cachepages, page);
+    if (height == 16) {
+        base += (t & 0x3E) * 16;
+        if (attr & 0x80) base += 16;
+        if (row >= 8) {
+            base += (attr & 0x80) ? -16 : 16;
+            row &= 7;
+        }
+    } else {
+        base += (t & 0x3F) * 16;
+    }
+    if (attr & 0x80) row = 7 - row;
+    const u8 *g = base + (row >> 2) * 8;
+    int shift = 2 * (row & 3);
+    e.pixels[0] = load_le32(g) >> shift;
+    e.pixels[1] = load_le32(g + 4) >> shift;
+    return true;
+}
+}  // namespace
+
 void ppu_getsprites() {
     std::memset(sprtemp, 0, sizeof(sprtemp));
     int height = (nes->control0 & 0x20) ? 16 : 8;
@@ -179,6 +236,23 @@ void ppu_getsprites() {
     int nohit = nes->rom && nes->rom->sprite0hack;
     const u8 *const sprmem = nes->sprmem;
     const int scanline = nes->scanline;
+    if (scanline >= 0 && scanline < 240) {
+        if (height != oamheight || std::memcmp(sprmem, oamcopy, sizeof(oamcopy)) != 0) {
+            std::memcpy(oamcopy, sprmem, sizeof(oamcopy));
+            oamheight = height;
+            oamlists = false;
+        } else if (!oamlists) {
+            buildlists(height);
+            oamlists = true;
+        }
+        if (oamlists) {
+            for (int k = 0; k < linecount[scanline]; k++) {
+                const int j = linesprites[scanline][k];
+                if (!takesprite(count, j, scanline - sprmem[4 * j], height, nohit, tilehook)) break;
+            }
+            return;
+        }
+    }
     const unsigned h = static_cast<unsigned>(height);
     for (int j = 0; j < 64; j++) {
         // Most sprites are off the line: four at a time are ruled out with one branch.
@@ -190,39 +264,8 @@ void ppu_getsprites() {
                 continue;
             }
         }
-        const u8 *spr = sprmem + 4 * j;
-        int row = scanline - spr[0];
+        const int row = scanline - sprmem[4 * j];
         if (static_cast<unsigned>(row) >= h) continue;
-        if (count == 8) {
-            nes->status |= 0x20;
-            break;
-        }
-        sprtemp_t &e = sprtemp[count++];
-        u8 attr = spr[2];
-        e.attributes = static_cast<u8>(((attr & 0x20) >> 3) | (attr & 3));
-        e.x = spr[3];
-        e.kind = (j == 0 && !nohit) ? 2 : 1;
-        u8 t = spr[1];
-        if (tilehook && (t == 0xFD || t == 0xFE)) {
-            tilehook(t, (nes->control0 >> 3) & 1);
-            t = spr[1];
-        }
-        int page = height == 16 ? (t & 1) * 4 + (t >> 6) : ((nes->control0 & 8) ? 4 : 0) + (t >> 6);
-        const u8 *base = cachepage((attr & 0x40) ? nes->cachepages_hflip : nes->cachepages, page);
-        if (height == 16) {
-            base += (t & 0x3E) * 16;
-            if (attr & 0x80) base += 16;
-            if (row >= 8) {
-                base += (attr & 0x80) ? -16 : 16;
-                row &= 7;
-            }
-        } else {
-            base += (t & 0x3F) * 16;
-        }
-        if (attr & 0x80) row = 7 - row;
-        const u8 *g = base + (row >> 2) * 8;
-        int shift = 2 * (row & 3);
-        e.pixels[0] = load_le32(g) >> shift;
-        e.pixels[1] = load_le32(g + 4) >> shift;
+        if (!takesprite(count, j, row, height, nohit, tilehook)) break;
     }
 }

@@ -174,6 +174,41 @@ TEST_F(PpuDraw, SpritesNeverOnTheFirstLineOrBelowTheLast) {
     }
 }
 
+// Evaluation against a plain scan while sprites move between lines, stay put for a while (when the
+// per-line lists take over) and change height: the same sprites, in memory order, and the same overflow.
+TEST_F(PpuDraw, SpriteListsFollowEveryChangeOfSpriteMemory) {
+    std::mt19937 rng(11);
+    for (int n = 0; n < 64; n++) setsprite(n, static_cast<int>(rng() % 256), n, 0, n);
+    for (int pass = 0; pass < 12; pass++) {
+        SCOPED_TRACE(pass);
+        if (pass % 3 == 0) nes->control0 ^= 0x20;
+        // Crowd some lines past eight sprites.
+        for (int n = 0; n < 64; n++)
+            if (rng() % 4 == 0) nes->sprmem[4 * n] = static_cast<u8>(rng() % 3 == 0 ? 100 + rng() % 4 : rng() % 256);
+        const int height = (nes->control0 & 0x20) ? 16 : 8;
+        for (int line = -1; line < 240; line++) {
+            // Now and then a sprite moves in the middle of the frame.
+            if (pass % 4 == 1 && line % 37 == 5) nes->sprmem[4 * (rng() % 64)] = static_cast<u8>(line + 1);
+            std::vector<int> expected;
+            for (int n = 0; n < 64 && expected.size() < 9; n++) {
+                int row = line - nes->sprmem[4 * n];
+                if (row >= 0 && row < height) expected.push_back(n);
+            }
+            nes->scanline = line;
+            nes->status = 0;
+            ppu_getsprites();
+            const size_t shown = std::min<size_t>(expected.size(), 8);
+            for (size_t k = 0; k < 8; k++) {
+                if (k < shown)
+                    ASSERT_EQ(sprtemp[k].x, expected[k]) << "line " << line << " entry " << k;
+                else
+                    ASSERT_EQ(sprtemp[k].kind, 0) << "line " << line << " entry " << k;
+            }
+            ASSERT_EQ(nes->status & 0x20, expected.size() > 8 ? 0x20 : 0) << "line " << line;
+        }
+    }
+}
+
 TEST_F(PpuDraw, SpriteZeroHitConditions) {
     blank_background();
     filltile(0, 1, [](int, int) { return 1; });
