@@ -92,6 +92,7 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
     // A restored state may carry any byte here; only the low three bits are a fine scroll.
     u8 *out = line + 8 - (nes->scrollx & 7);
+    u32 fill = 0;
     for (int m = 0; m < 34; m++, out += 8) {
         if constexpr (Hooked) nt = cachepage(ntpages, n);
         const u8 t = nt[row + x];
@@ -99,9 +100,10 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
             tilehook(t, hooktable);
             for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k);
         }
-        const u32 attr = (nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3;
+        // An odd column shares the attribute bits of the even one just drawn (the nametable only
+        // switches after column 31); a hook may remap pages, so hooked lines read them every time.
+        if (Hooked || m == 0 || !(x & 1)) fill = ((nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3) * 0x04040404u;
         const u8 *cp = tiles[t >> 6] + (t & 0x3F) * 16 + group;
-        const u32 fill = attr * 0x04040404u;
         const u32 lo = ((load_le32(cp) >> shift) & 0x03030303u) | fill;
         const u32 hi = ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill;
         store_le64(out, lo | (static_cast<u64>(hi) << 32));
