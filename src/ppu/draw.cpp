@@ -23,6 +23,13 @@ inline u32 load_le32(const u8 *p) {
     return v;
 }
 
+inline u64 load_le64(const u8 *p) {
+    u64 v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
 inline void store_le64(u8 *p, u64 v) {
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     std::memcpy(p, &v, 8);
@@ -37,6 +44,11 @@ inline u8 pattern_byte(u32 address) {
     const u8 *p = nes->ppureadpages[(address >> 10) & 7];
     return p ? p[address & 0x3FF] : 0;
 }
+
+constexpr u64 ones = 0x0101010101010101ull;
+
+// 0xFF in every byte whose value is 1; the bytes must be 0 or 1.
+inline u64 bytemask(u64 bits) { return (bits << 8) - bits; }
 
 // Some games need sprite-0 hit where the cached test misses it; the database turns this test on for them.
 void sprite0hack(const u8 *line) {
@@ -143,13 +155,12 @@ void drawspriteline(u8 *line) {
     for (int e = 7; e >= 0; e--) {
         sprtemp_t &s = sprtemp[e];
         if (s.kind == 0) continue;
-        u64 pixels = (s.pixels[0] & 0x03030303u) | (static_cast<u64>(s.pixels[1] & 0x03030303u) << 32);
-        u8 high = static_cast<u8>(s.attributes << 2);
+        const u64 pixels = (s.pixels[0] & 0x03030303u) | (static_cast<u64>(s.pixels[1] & 0x03030303u) << 32);
+        const u64 high = static_cast<u64>(s.attributes << 2) * ones;
         u8 *dst = sprline + s.x;
-        for (int k = 0; k < 8; k++, pixels >>= 8) {
-            u8 c = static_cast<u8>(pixels & 3);
-            if (c) dst[k] = c | high;
-        }
+        // Eight pixels at once: the opaque ones (colour not 0) replace what is below them.
+        const u64 opaque = bytemask((pixels | (pixels >> 1)) & ones);
+        store_le64(dst, (load_le64(dst) & ~opaque) | ((pixels | high) & opaque));
         // Sprite 0 hits against what is composed so far, so a sprite under its transparent pixels counts.
         if (s.kind == 2 && (nes->control1 & 0x08) && !(!(nes->control1 & 0x04) && s.x < 8)) {
             for (int j = 0; j < 8 && s.x + j < 255; j++) {
@@ -166,7 +177,15 @@ void drawspriteline(u8 *line) {
     int start = (nes->control1 & 0x04) ? 0 : 8;
     if (lo < start) lo = start;
     if (hi > 256) hi = 256;
-    for (int x = lo; x < hi; x++) {
+    // An opaque sprite pixel shows unless it is behind the background and the background is opaque there.
+    int x = lo;
+    for (; x + 8 <= hi; x += 8) {
+        const u64 s = load_le64(sprline + x), b = load_le64(bg + x);
+        const u64 shown = ((s | (s >> 1)) & ones) & ~((s >> 4) & (b | (b >> 1)) & ones);
+        const u64 m = bytemask(shown);
+        store_le64(bg + x, (b & ~m) | ((s | 0x10 * ones) & m));
+    }
+    for (; x < hi; x++) {
         u8 s = sprline[x];
         if (!(s & 3)) continue;
         if (!(s & 0x10) || !(bg[x] & 3)) bg[x] = s | 0x10;
