@@ -741,33 +741,50 @@ u32 dead6502_waitloop(u32 budget) {
     if (!ops || !operands) return 0;
     const u32 o = pc & 0xFFF;
     const u8 branchop = ops[o + 2];
-    if (ops[o] != 0xA5 || (branchop & 0x1F) != 0x10 || operands[o + 3] != 0xFC) return 0;
+    if ((branchop & 0x1F) != 0x10 || operands[o + 3] != 0xFC) return 0;
     if ((d->pending & 1) || ((d->pending & 2) && !(d->p & FLAG_I))) return 0;
     const u8 pointer = operands[o + 1];
     const u8 v = zprd(pointer);
-    const u8 p = static_cast<u8>((d->p & 0x7D) | nztable[v]);
+    // The zero-page reads whose effect is the same every round: loads, compares and BIT.
+    u8 a = d->a, x = d->x, y = d->y, p = d->p;
+    const auto comparewith = [&](u8 reg) {
+        p = static_cast<u8>((p & ~FLAG_C) | (reg >= v ? FLAG_C : 0));
+        p = static_cast<u8>((p & 0x7D) | nztable[static_cast<u8>(reg - v)]);
+    };
+    switch (ops[o]) {
+        case 0xA5: a = v; p = static_cast<u8>((p & 0x7D) | nztable[v]); break;
+        case 0xA6: x = v; p = static_cast<u8>((p & 0x7D) | nztable[v]); break;
+        case 0xA4: y = v; p = static_cast<u8>((p & 0x7D) | nztable[v]); break;
+        case 0xC5: comparewith(a); break;
+        case 0xE4: comparewith(x); break;
+        case 0xC4: comparewith(y); break;
+        case 0x24: p = static_cast<u8>((p & 0x3D) | (v & 0xC0) | ((a & v) ? 0 : FLAG_Z)); break;
+        default: return 0;
+    }
     // Bits 7-6 of a branch opcode choose N, V, C or Z; bit 5 is the value that takes the branch.
     static constexpr u8 branchflag[4] = {FLAG_N, FLAG_V, FLAG_C, FLAG_Z};
     if (((p & branchflag[branchop >> 6]) != 0) != ((branchop & 0x20) != 0)) return 0;
     const u32 branchcycles = (((pc + 4) ^ pc) & 0xFF00) ? 4 : 3;
     const u32 round = 3 + branchcycles;
     const u32 rounds = budget / round;
-    // The load of one more round may fit as well; the branch after it is then left to the next step.
-    const bool load = budget - rounds * round >= 3;
-    if (rounds == 0 && !load) return 0;
-    // What the last round (and load) leaves behind, as stepping them would.
-    d->a = v;
+    // The read of one more round may fit as well; the branch after it is then left to the next step.
+    const bool read = budget - rounds * round >= 3;
+    if (rounds == 0 && !read) return 0;
+    // What the last round (and read) leaves behind, as stepping them would.
+    d->a = a;
+    d->x = x;
+    d->y = y;
     d->p = p;
     addr = pointer;
     if (rounds) {
         addrtmp = static_cast<u16>(pc);
         cyclesexec = static_cast<int>(branchcycles);
     }
-    if (load) {
+    if (read) {
         d->pc = static_cast<u16>(pc + 2);
         cyclesexec = 3;
     }
-    return rounds * round + (load ? 3 : 0);
+    return rounds * round + (read ? 3 : 0);
 }
 
 void dead6502_nmi() { data->pending |= 1; }

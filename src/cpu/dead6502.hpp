@@ -22,10 +22,10 @@ void dead6502_setdata(dead6502data_t *context);  // the context every later call
 dead6502data_t *dead6502_getdata();
 void dead6502_reset();           // registers to power-on values, PC from $FFFC
 u32 dead6502_step();             // cycles of one step; bit 31 set on an unimplemented opcode
-// At the start of a wait loop "LDA zp / branch back to the LDA" that goes round again (nothing but an
-// interrupt handler can change the byte), runs as many whole rounds as fit into `budget` cycles at once,
-// and the load of one more if it fits, leaving registers and statics as stepping them would; returns
-// their cycles, 0 when it ran none.
+// At the start of a wait loop "LDA/LDX/LDY/CMP/CPX/CPY/BIT zp, then a branch back to it" that goes round
+// again (nothing but an interrupt handler can change the byte), runs as many whole rounds as fit into
+// `budget` cycles at once, and the read of one more if it fits, leaving registers and statics as
+// stepping them would; returns their cycles, 0 when it ran none.
 u32 dead6502_waitloop(u32 budget);
 void dead6502_nmi();             // pending |= 1
 void dead6502_irq();             // pending |= 2

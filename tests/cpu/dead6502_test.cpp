@@ -582,37 +582,49 @@ TEST_F(cpu_core, wait_loop_rounds_match_stepping) {
     struct {
         const char *name;
         u16 org;
-        u8 branch, offset, value, p, pending;
+        u8 op, branch, offset, value, p, pending;
         int burn;
         u32 budget, cycles;  // cycles run at once, 0 when the loop is left to the steps
         u16 at;              // where PC is left: 0 at the load, 2 at the branch
     } cases[] = {
-        {"bpl on a clear N, then the load", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 99, 2},
-        {"bmi on a set N, then the load", 0x9000, 0x30, 0xFC, 0x80, 0x24, 0, 0, 100, 99, 2},
-        {"beq on zero", 0x9000, 0xF0, 0xFC, 0x00, 0x24, 0, 0, 13, 12, 0},
-        {"bne on non-zero", 0x9000, 0xD0, 0xFC, 0x05, 0x24, 0, 0, 6, 6, 0},
-        {"bcc keeps the carry it found", 0x9000, 0x90, 0xFC, 0x80, 0x24, 0, 0, 20, 18, 0},
-        {"bvs keeps the overflow it found", 0x9000, 0x70, 0xFC, 0x00, 0x64, 0, 0, 20, 18, 0},
-        {"page crossing: seven cycles a round", 0x90FE, 0x10, 0xFC, 0x00, 0x24, 0, 0, 30, 28, 0},
-        {"IRQ held off by I", 0x9000, 0x10, 0xFC, 0x00, 0x24, 2, 0, 12, 12, 0},
-        {"branch not taken", 0x9000, 0x10, 0xFC, 0x80, 0x24, 0, 0, 100, 0, 0},
-        {"bcs without carry", 0x9000, 0xB0, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
-        {"branch elsewhere", 0x9000, 0x10, 0xFA, 0x00, 0x24, 0, 0, 100, 0, 0},
-        {"pending NMI", 0x9000, 0x10, 0xFC, 0x00, 0x24, 1, 0, 100, 0, 0},
-        {"pending IRQ with I clear", 0x9000, 0x10, 0xFC, 0x00, 0x20, 2, 0, 100, 0, 0},
-        {"cycles to burn first", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 3, 100, 0, 0},
-        {"only the load fits", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 0, 5, 3, 2},
-        {"not even the load fits", 0x9000, 0x10, 0xFC, 0x00, 0x24, 0, 0, 2, 0, 0},
-        {"code in work RAM", 0x0300, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
-        {"code across a page end", 0x9FFE, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
+        {"bpl on a clear N, then the load", 0x9000, 0xA5, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 99, 2},
+        {"bmi on a set N, then the load", 0x9000, 0xA5, 0x30, 0xFC, 0x80, 0x24, 0, 0, 100, 99, 2},
+        {"beq on zero", 0x9000, 0xA5, 0xF0, 0xFC, 0x00, 0x24, 0, 0, 13, 12, 0},
+        {"bne on non-zero", 0x9000, 0xA5, 0xD0, 0xFC, 0x05, 0x24, 0, 0, 6, 6, 0},
+        {"bcc keeps the carry it found", 0x9000, 0xA5, 0x90, 0xFC, 0x80, 0x24, 0, 0, 20, 18, 0},
+        {"bvs keeps the overflow it found", 0x9000, 0xA5, 0x70, 0xFC, 0x00, 0x64, 0, 0, 20, 18, 0},
+        {"page crossing: seven cycles a round", 0x90FE, 0xA5, 0x10, 0xFC, 0x00, 0x24, 0, 0, 30, 28, 0},
+        {"IRQ held off by I", 0x9000, 0xA5, 0x10, 0xFC, 0x00, 0x24, 2, 0, 12, 12, 0},
+        {"branch not taken", 0x9000, 0xA5, 0x10, 0xFC, 0x80, 0x24, 0, 0, 100, 0, 0},
+        {"bcs without carry", 0x9000, 0xA5, 0xB0, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
+        {"branch elsewhere", 0x9000, 0xA5, 0x10, 0xFA, 0x00, 0x24, 0, 0, 100, 0, 0},
+        {"pending NMI", 0x9000, 0xA5, 0x10, 0xFC, 0x00, 0x24, 1, 0, 100, 0, 0},
+        {"pending IRQ with I clear", 0x9000, 0xA5, 0x10, 0xFC, 0x00, 0x20, 2, 0, 100, 0, 0},
+        {"cycles to burn first", 0x9000, 0xA5, 0x10, 0xFC, 0x00, 0x24, 0, 3, 100, 0, 0},
+        {"only the load fits", 0x9000, 0xA5, 0x10, 0xFC, 0x00, 0x24, 0, 0, 5, 3, 2},
+        {"not even the load fits", 0x9000, 0xA5, 0x10, 0xFC, 0x00, 0x24, 0, 0, 2, 0, 0},
+        {"code in work RAM", 0x0300, 0xA5, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
+        {"code across a page end", 0x9FFE, 0xA5, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
+        {"ldx", 0x9000, 0xA6, 0x10, 0xFC, 0x00, 0x24, 0, 0, 12, 12, 0},
+        {"ldy", 0x9000, 0xA4, 0x30, 0xFC, 0x80, 0x24, 0, 0, 12, 12, 0},
+        {"cmp until equal", 0x9000, 0xC5, 0xF0, 0xFC, 0x99, 0x24, 0, 0, 15, 15, 2},
+        {"cmp while different", 0x9000, 0xC5, 0xD0, 0xFC, 0x12, 0x24, 0, 0, 12, 12, 0},
+        {"cpx sets the carry", 0x9000, 0xE4, 0xB0, 0xFC, 0x07, 0x24, 0, 0, 12, 12, 0},
+        {"cpy clears the carry", 0x9000, 0xC4, 0x90, 0xFC, 0x81, 0x24, 0, 0, 12, 12, 0},
+        {"bit takes V from memory", 0x9000, 0x24, 0x50, 0xFC, 0x00, 0x64, 0, 0, 12, 12, 0},
+        {"bit takes N from memory", 0x9000, 0x24, 0x30, 0xFC, 0x80, 0x24, 0, 0, 12, 12, 0},
+        {"eor changes A every round", 0x9000, 0x45, 0xD0, 0xFC, 0x01, 0x24, 0, 0, 100, 0, 0},
+        {"lda absolute is no wait loop", 0x9000, 0xAD, 0x10, 0xFC, 0x00, 0x24, 0, 0, 100, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         bus_init(b);
-        poke(b, c.org, {0xA5, 0x42, c.branch, c.offset});
+        poke(b, c.org, {c.op, 0x42, c.branch, c.offset});
         poke(b, 0x42, {c.value});
         b.ctx.pc = c.org;
         b.ctx.a = 0x99;
+        b.ctx.x = 0x07;
+        b.ctx.y = 0x80;
         b.ctx.p = c.p;
         b.ctx.pending = c.pending;
         const dead6502data_t start = b.ctx;
@@ -631,6 +643,8 @@ TEST_F(cpu_core, wait_loop_rounds_match_stepping) {
         while (stepped < ran) stepped += dead6502_step();
         EXPECT_EQ(stepped, ran);
         EXPECT_EQ(fast.a, b.ctx.a);
+        EXPECT_EQ(fast.x, b.ctx.x);
+        EXPECT_EQ(fast.y, b.ctx.y);
         EXPECT_EQ(fast.p, b.ctx.p);
         EXPECT_EQ(fast.pc, b.ctx.pc);
         EXPECT_EQ(fast.pc, c.org + c.at);
