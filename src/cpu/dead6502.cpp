@@ -752,14 +752,32 @@ u32 dead6502_waitloop(u32 budget) {
         p = static_cast<u8>((p & 0x7D) | nztable[static_cast<u8>(reg - v)]);
     };
     switch (ops[o]) {
-        case 0xA5: a = v; p = static_cast<u8>((p & 0x7D) | nztable[v]); break;
-        case 0xA6: x = v; p = static_cast<u8>((p & 0x7D) | nztable[v]); break;
-        case 0xA4: y = v; p = static_cast<u8>((p & 0x7D) | nztable[v]); break;
-        case 0xC5: comparewith(a); break;
-        case 0xE4: comparewith(x); break;
-        case 0xC4: comparewith(y); break;
-        case 0x24: p = static_cast<u8>((p & 0x3D) | (v & 0xC0) | ((a & v) ? 0 : FLAG_Z)); break;
-        default: return 0;
+        case 0xA5:
+            a = v;
+            p = static_cast<u8>((p & 0x7D) | nztable[v]);
+            break;
+        case 0xA6:
+            x = v;
+            p = static_cast<u8>((p & 0x7D) | nztable[v]);
+            break;
+        case 0xA4:
+            y = v;
+            p = static_cast<u8>((p & 0x7D) | nztable[v]);
+            break;
+        case 0xC5:
+            comparewith(a);
+            break;
+        case 0xE4:
+            comparewith(x);
+            break;
+        case 0xC4:
+            comparewith(y);
+            break;
+        case 0x24:
+            p = static_cast<u8>((p & 0x3D) | (v & 0xC0) | ((a & v) ? 0 : FLAG_Z));
+            break;
+        default:
+            return 0;
     }
     // Bits 7-6 of a branch opcode choose N, V, C or Z; bit 5 is the value that takes the branch.
     static constexpr u8 branchflag[4] = {FLAG_N, FLAG_V, FLAG_C, FLAG_Z};

@@ -22,11 +22,6 @@ void dead6502_setdata(dead6502data_t *context);  // the context every later call
 dead6502data_t *dead6502_getdata();
 void dead6502_reset();           // registers to power-on values, PC from $FFFC
 u32 dead6502_step();             // cycles of one step; bit 31 set on an unimplemented opcode
-// At the start of a wait loop "LDA/LDX/LDY/CMP/CPX/CPY/BIT zp, then a branch back to it" that goes round
-// again (nothing but an interrupt handler can change the byte), runs as many whole rounds as fit into
-// `budget` cycles at once, and the read of one more if it fits, leaving registers and statics as
-// stepping them would; returns their cycles, 0 when it ran none.
-u32 dead6502_waitloop(u32 budget);
 void dead6502_nmi();             // pending |= 1
 void dead6502_irq();             // pending |= 2
 void dead6502_burn(int cycles);  // charged at the start of the next step
@@ -36,6 +31,11 @@ void dead6502_push(u8 value);
 u8 dead6502_pop();
 u16 dead6502_getvector(int kind);  // 1 NMI, 2 IRQ/BRK, 4 reset; 0 otherwise
 int dead6502_getcycles();          // cycles of the step in progress
+// At the start of a wait loop "LDA/LDX/LDY/CMP/CPX/CPY/BIT zp, then a branch back to it" that goes round
+// again (nothing but an interrupt handler can change the byte), runs as many whole rounds as fit into
+// `budget` cycles at once, and the read of one more if it fits, leaving registers and statics as
+// stepping them would; returns their cycles, 0 when it ran none.
+u32 dead6502_waitloop(u32 budget);
 
 // Addressing modes, numbered as the disassembler's mode column (0: not an instruction).
 enum dead6502_mode : u8 {

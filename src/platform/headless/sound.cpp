@@ -23,10 +23,11 @@ static void put_le(std::vector<u8> &out, u32 value, int bytes) {
     for (int i = 0; i < bytes; i++) out.push_back(static_cast<u8>(value >> (8 * i)));
 }
 
+// Written in pieces, so a long run's samples are not held twice.
 int headless_writewav(const char *path) {
     const u32 databytes = static_cast<u32>(samples.size() * 2);
     std::vector<u8> out;
-    out.reserve(44 + databytes);
+    out.reserve(8192);
     for (char c : {'R', 'I', 'F', 'F'}) out.push_back(static_cast<u8>(c));
     put_le(out, 36 + databytes, 4);
     for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) out.push_back(static_cast<u8>(c));
@@ -39,13 +40,19 @@ int headless_writewav(const char *path) {
     put_le(out, 16, 2);         // bits per sample
     for (char c : {'d', 'a', 't', 'a'}) out.push_back(static_cast<u8>(c));
     put_le(out, databytes, 4);
-    for (i16 s : samples) put_le(out, static_cast<u16>(s), 2);
     std::FILE *f = std::fopen(path, "wb");
     if (!f) {
         log_message("sound: unable to write '%s'\n", path);
         return 1;
     }
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    bool ok = true;
+    for (size_t i = 0; ok && i <= samples.size(); i++) {
+        if (i < samples.size()) put_le(out, static_cast<u16>(samples[i]), 2);
+        if (out.size() >= 8192 || i == samples.size()) {
+            ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+            out.clear();
+        }
+    }
     ok = std::fclose(f) == 0 && ok;
     if (!ok) log_message("sound: unable to write '%s'\n", path);
     return ok ? 0 : 1;
