@@ -67,6 +67,8 @@ void fuzz_setup() {
     char pattern[] = "/tmp/vimbra-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     setenv("VIMBRA_HOME", pattern, 1);
+    // The configuration reader creates the directories it names; relative ones land in here.
+    if (chdir(pattern) != 0) std::abort();
     vimbra_setcurdir();
     log_setstream(nullptr);
     file_init();
@@ -103,7 +105,11 @@ int fuzz_state(const u8 *data, size_t size) {
 
 int fuzz_config(const u8 *data, size_t size) {
     fuzz_setup();
-    put(path_config, data, size);
+    // No '/' reaches the reader, so the directories it creates stay inside the fuzzing directory.
+    std::vector<u8> text(data, data + size);
+    for (u8 &c : text)
+        if (c == '/') c = '_';
+    put(path_config, text.data(), text.size());
     config_load();
     return 0;
 }
