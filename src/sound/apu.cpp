@@ -34,12 +34,12 @@ static u32 sreg = 0x4000;
 static constexpr int FRAMESAMPLES_MAX = 2048;
 static i16 framebuf[FRAMESAMPLES_MAX];
 static i32 framecarry;
-static float extcarry;
+static i32 extcarry;  // 16.16
 
 static void apu_build_luts(int n) {
     for (int i = 0; i < 16; i++) decay_lut[i] = (i + 1) * n;
     for (int i = 0; i < 32; i++) vbl_lut[i] = n * vbl_length[i];
-    for (int i = 0; i < 128; i++) trilength_lut[i] = static_cast<int>(i * (n * 0.25));
+    for (int i = 0; i < 128; i++) trilength_lut[i] = i * n / 4;
 }
 
 static void envelope(i32 &envcount, i32 envperiod, u8 &envlevel, bool loop) {
@@ -78,7 +78,7 @@ static i32 apu_square(square_t &s, bool pulse1) {
     i32 level = (s.constvolume ? s.volume : 15 - s.envlevel) * 256;
     i32 sum = 0, n = 0;
     do {
-        s.phase += static_cast<float>(s.period + 1);
+        s.phase += (s.period + 1) << 16;
         s.step = (s.step + 1) & 15;
         sum += s.step < s.dutysteps ? level : -level;
         n++;
@@ -100,7 +100,7 @@ static i32 apu_triangle(triangle_t &t) {
     if (t.linear == 0 || t.period < 4) return t.output + (t.output >> 2);
     t.phase -= apu.cyclerate;
     while (t.phase < 0) {
-        t.phase += static_cast<float>(t.period);
+        t.phase += t.period << 16;
         t.step = (t.step + 1) & 31;
         t.output += (t.step & 16) ? -512 : 512;
     }
@@ -117,7 +117,7 @@ static i32 apu_noise(noise_t &n) {
     i32 level = (n.constvolume ? n.volume : 15 - n.envlevel) * 256;
     i32 sum = 0, count = 0;
     do {
-        n.phase += static_cast<float>(n.period);
+        n.phase += n.period << 16;
         u32 b = sreg & 1;
         sreg = ((((sreg & n.tap) != 0) ? 1u : 0u) ^ b) << 14 | (sreg >> 1);
         sum += b ? -level : level;
@@ -140,7 +140,7 @@ static i32 apu_dmc(dmc_t &d) {
     if (d.bitsleft == 0) return (d.output * 3) >> 2;
     d.phase -= apu.cyclerate;
     while (d.phase < 0) {
-        d.phase += static_cast<float>(d.period);
+        d.phase += d.period << 16;
         i32 g = d.bitsleft;
         if ((g & 7) == 0) {
             d.sample = dead6502_read(d.address);
@@ -198,8 +198,8 @@ void apu_process(i16 *buffer, int count) {
         if (mask & 0x10) mix += c4;
         if (apu.ext && apu.ext->Get) {
             extcarry += apu.cyclerate;
-            int cycles = static_cast<int>(extcarry);
-            extcarry -= static_cast<float>(cycles);
+            int cycles = extcarry >> 16;
+            extcarry &= 0xFFFF;
             i32 e = apu.ext->Get(cycles);
             if (mask & 0x20) mix += e;
         }
@@ -277,7 +277,8 @@ void apu_write(u32 address, u8 value) {
         case 0x400B: {
             triangle_t &t = apu.triangle;
             t.regs[2] = value;
-            t.startdelay = static_cast<int>(228 / apu.cyclerate);
+            // Before the output is set up there is no rate; the channel is silent then anyway.
+            t.startdelay = apu.cyclerate > 0 ? (228 << 16) / apu.cyclerate : 0;
             t.period = ((value & 7) << 8) + t.regs[1] + 1;
             t.length = vbl_lut[value >> 3];
             t.counting = false;
@@ -395,7 +396,9 @@ void apu_setparams(double basefreq, int samplerate, int refreshrate, int sampleb
     apu.samplebits = samplebits;
     apu.samplesperframe = samplerate / refreshrate;
     if (apu.samplesperframe < 1) apu.samplesperframe = 1;
-    apu.cyclerate = static_cast<float>(basefreq / samplerate);
+    // 16.16 fixed point; at most 16384 cycles per sample keeps the timers' sums inside 32 bits.
+    double rate = basefreq * 65536.0 / samplerate + 0.5;
+    apu.cyclerate = !(rate >= 1) ? 1 : rate > (1 << 30) ? (1 << 30) : static_cast<i32>(rate);
     framecarry = 0;
     extcarry = 0;
     apu_build_luts(apu.samplesperframe);

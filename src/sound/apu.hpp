@@ -13,7 +13,7 @@ struct soundchip_t {
 struct square_t {
     u8 regs[4];
     bool enabled;
-    float phase;  // CPU cycles left until the next timer step
+    i32 phase;  // CPU cycles left until the next timer step, 16.16 fixed point
     i32 period;   // 11-bit timer period
     i32 output;
     bool constvolume;
@@ -36,7 +36,7 @@ struct square_t {
 struct triangle_t {
     u8 regs[3];  // $4008, $400A, $400B
     bool enabled;
-    float phase;
+    i32 phase;  // 16.16 fixed point
     i32 period;  // 11-bit value + 1
     i32 output;
     u8 step;  // 0-31
@@ -50,7 +50,7 @@ struct triangle_t {
 struct noise_t {
     u8 regs[3];  // $400C, $400E, $400F
     bool enabled;
-    float phase;
+    i32 phase;  // 16.16 fixed point
     i32 period;
     i32 output;
     i32 envcount;
@@ -66,7 +66,7 @@ struct noise_t {
 struct dmc_t {
     u8 regs[4];  // regs[1] doubles as the 7-bit delta counter
     bool enabled;
-    float phase;
+    i32 phase;  // 16.16 fixed point
     i32 period;  // CPU cycles per bit
     i32 output;
     u32 address;
@@ -93,7 +93,7 @@ struct apu_t {
     u8 mixmask;  // bit 0 pulse 1 ... bit 4 DMC, bit 5 expansion chip
     i32 filter;  // stored only
     double basefreq;
-    float cyclerate;  // CPU cycles per output sample
+    i32 cyclerate;  // CPU cycles per output sample, 16.16 fixed point (the handheld has no FPU)
     i32 samplerate;
     i32 samplebits;
     i32 refreshrate;

@@ -72,7 +72,7 @@ int peak(const std::vector<i16> &s) {
 TEST_F(Apu, CreateSetsOutputParameters) {
     apu_t a = state();
     EXPECT_EQ(a.samplesperframe, 266);
-    EXPECT_NEAR(a.cyclerate, 111.86079f, 1e-4f);
+    EXPECT_EQ(a.cyclerate, 7330909);  // 111.86 cycles in 16.16
     EXPECT_DOUBLE_EQ(a.basefreq, 1789772.7272727273);
     EXPECT_EQ(a.mixmask, 0x3F);
     EXPECT_EQ(a.filter, 2);
