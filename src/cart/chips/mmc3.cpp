@@ -30,37 +30,74 @@ void mmc3_init(void (*sync)()) {
     mmc3_boardsync();
 }
 
+// The plain boards remap only the windows a write changes; games switch banks many times a frame for
+// split screens, and mapping all fourteen windows again on each write was a large part of the frame.
+static void mapchr(int slot) {
+    if (nes->rom->chrsize)
+        mem_setchr1(slot, mmc3_getchrbank(slot));
+    else
+        mem_setvram1(slot, 7 & mmc3_getchrbank(slot));
+}
+
+static void mapprg(int window) { mem_setprg8(8 + window * 2, mmc3_getprgbank(window)); }
+
+// Sets a bank register; false when it already held the value, so nothing needs mapping.
+static bool setreg(u8 &reg, u8 value) {
+    if (reg == value) return false;
+    reg = value;
+    return true;
+}
+
 void mmc3_write(u32 addr, u8 value) {
+    const bool plain = mmc3_boardsync == mmc3_sync;
     switch (addr & 0xE001) {
-        case 0x8000:
+        case 0x8000: {
+            // Only the two swap bits change the map; the rest selects the register $8001 writes.
+            const u8 changed = command ^ value;
             command = value;
-            break;
-        case 0x8001:
-            switch (command & 7) {
+            if (!(changed & 0xC0)) return;
+            if (!plain) break;
+            if (changed & 0x40) mmc3_syncprg(0xFF, 0);
+            if (changed & 0x80)
+                for (int slot = 0; slot < 8; slot++) mapchr(slot);
+            return;
+        }
+        case 0x8001: {
+            const int r = command & 7;
+            const int swap = (command & 0x80) ? 4 : 0;
+            switch (r) {
                 case 0:
-                    chr[0] = value & 0xFE;
-                    chr[1] = value | 1;
-                    break;
-                case 1:
-                    chr[2] = value & 0xFE;
-                    chr[3] = value | 1;
-                    break;
+                case 1: {
+                    const bool lo = setreg(chr[2 * r], value & 0xFE);
+                    const bool hi = setreg(chr[2 * r + 1], value | 1);
+                    if (!lo && !hi) return;
+                    if (!plain) break;
+                    mapchr((2 * r) ^ swap);
+                    mapchr((2 * r + 1) ^ swap);
+                    return;
+                }
                 case 6:
-                    prg[0] = value & 0x3F;
-                    break;
                 case 7:
-                    prg[1] = value & 0x3F;
-                    break;
+                    if (!setreg(prg[r - 6], value & 0x3F)) return;
+                    if (!plain) break;
+                    // R6 sits at $8000, or at $C000 with the swap bit; R7 is always at $A000.
+                    mapprg(r == 7 ? 1 : ((command & 0x40) ? 2 : 0));
+                    return;
                 default:
-                    chr[(command & 7) + 2] = value;
-                    break;
+                    if (!setreg(chr[r + 2], value)) return;
+                    if (!plain) break;
+                    mapchr((r + 2) ^ swap);
+                    return;
             }
             break;
+        }
         case 0xA000:
-            mirror = value;
-            break;
+            if (!setreg(mirror, value)) return;
+            if (!plain) break;
+            if (!(nes->rom->mirroring & 8)) mmc3_syncmirror();
+            return;
         case 0xA001:
-            break;  // RAM protect bits are not modelled; the RAM stays enabled
+            return;  // RAM protect bits are not modelled; the RAM stays enabled
         case 0xC000:
             irqlatch = value;
             return;
