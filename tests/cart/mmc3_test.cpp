@@ -1,9 +1,12 @@
 // MMC3: bank registers, mirroring, four-screen images, and the scanline counter over whole frames.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "cart/board_support.hpp"
+#include "cart/chips/mmc3.hpp"
 #include "cart/cart_support.hpp"
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
@@ -168,4 +171,40 @@ TEST_F(Mmc3Irq, StatePayloadRoundTrips) {
     lines(24, 40);
     ASSERT_FALSE(irqs.empty());
     EXPECT_EQ(irqs[0], 28);  // the counter went on from 5
+}
+
+namespace {
+struct maps_t {
+    std::vector<u8 *> pages;
+    bool operator==(const maps_t &) const = default;
+};
+maps_t maps() {
+    maps_t m;
+    for (int p = 0; p < 16; p++)
+        for (u8 *q : {nes->cpu.opreadpages[p], nes->cpu.readpages[p], nes->cpu.writepages[p], nes->ppureadpages[p], nes->ppuwritepages[p],
+                      nes->cachepages[p], nes->cachepages_hflip[p]})
+            m.pages.push_back(q);
+    return m;
+}
+}  // namespace
+
+// A write maps again only what it changed; after any sequence the maps must equal a full sync's.
+TEST(Mmc3, WritesMapAsAFullSync) {
+    for (const std::string &image : {ines_image(16, 16, 4, 0x01), ines_image(4, 0, 4), ines_image(2, 1, 4, 0x08)}) {
+        rom_t *r = attach(put_file("mmc3.nes", image));
+        ASSERT_NE(r, nullptr);
+        u32 seed = 12345;
+        auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+        static const u16 ports[] = {0x8000, 0x8001, 0xA000, 0xA001, 0x9FFE, 0xBFFF};
+        for (int i = 0; i < 400; i++) {
+            const u16 port = ports[next() % std::size(ports)];
+            // Few distinct values, so writes often repeat what a register holds.
+            const u8 value = static_cast<u8>(port == 0x8000 ? (next() & 0xC7) : (next() & 0x43));
+            dead6502_write(port, value);
+            const maps_t after = maps();
+            mmc3_sync();
+            ASSERT_TRUE(after == maps()) << "write " << i << " $" << std::hex << port << " = " << int(value);
+        }
+        detach(r);
+    }
 }
