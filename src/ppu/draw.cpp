@@ -80,6 +80,17 @@ void sprite0hack(const u8 *line) {
     }
 }
 
+inline void store_le32(u8 *p, u32 v) {
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+}
+
+// The eight pixels of row `group`/`shift` of a decoded tile, with the attribute bits in every byte.
+inline void drawtile(u8 *out, const u8 *cp, int shift, u32 fill) {
+    store_le32(out, ((load_le32(cp) >> shift) & 0x03030303u) | fill);
+    store_le32(out + 4, ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill);
+}
+
 // Boards with a tile hook switch pattern pages while the line is drawn, so those lines look the pages up
 // after every hook call; without one the line's pages are looked up once.
 template <bool Hooked>
@@ -93,7 +104,7 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     u8 *const *const cachepages = nes->cachepages;
     u8 *const *const ntpages = nes->ppureadpages + 8;
     const u8 *tiles[4];
-    for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k);
+    for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k) + group;
     // Coarse Y, and with it the attribute row and its vertical half, is the same for the whole line.
     const u32 row = v & 0x3E0;
     const u32 attrrow = 0x3C0 + ((v >> 4) & 0x38);
@@ -104,27 +115,47 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
     // A restored state may carry any byte here; only the low three bits are a fine scroll.
     u8 *out = line + 8 - (nes->scrollx & 7);
-    u32 fill = 0;
-    for (int m = 0; m < 34; m++, out += 8) {
-        if constexpr (Hooked) nt = cachepage(ntpages, n);
-        const u8 t = nt[row + x];
-        if constexpr (Hooked) {
+    auto attribute = [&] { return ((nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3) * 0x04040404u; };
+    auto tile = [&](u8 t) { return tiles[t >> 6] + (t & 0x3F) * 16; };
+    if constexpr (Hooked) {
+        for (int m = 0; m < 34; m++, out += 8) {
+            nt = cachepage(ntpages, n);
+            const u8 t = nt[row + x];
             tilehook(t, hooktable);
-            for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k);
+            for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k) + group;
+            drawtile(out, tile(t), shift, attribute());
+            if (++x == 32) {
+                x = 0;
+                n ^= 1;
+            }
         }
-        // An odd column shares the attribute bits of the even one just drawn (the nametable only
-        // switches after column 31); a hook may remap pages, so hooked lines read them every time.
-        if (Hooked || m == 0 || !(x & 1)) fill = ((nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3) * 0x04040404u;
-        const u8 *cp = tiles[t >> 6] + (t & 0x3F) * 16 + group;
-        const u32 lo = ((load_le32(cp) >> shift) & 0x03030303u) | fill;
-        const u32 hi = ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill;
-        store_le64(out, lo | (static_cast<u64>(hi) << 32));
+        return;
+    }
+    // Columns go in pairs that share their attribute bits; the nametable only switches after column 31,
+    // between two pairs. An odd first column is drawn alone, and then the last one is too.
+    int m = 0;
+    if (x & 1) {
+        drawtile(out, tile(nt[row + x]), shift, attribute());
+        out += 8;
+        m = 1;
         if (++x == 32) {
             x = 0;
             n ^= 1;
-            if constexpr (!Hooked) nt = cachepage(ntpages, n);
+            nt = cachepage(ntpages, n);
         }
     }
+    for (; m + 2 <= 34; m += 2, out += 16) {
+        const u32 fill = attribute();
+        drawtile(out, tile(nt[row + x]), shift, fill);
+        drawtile(out + 8, tile(nt[row + x + 1]), shift, fill);
+        x += 2;
+        if (x == 32) {
+            x = 0;
+            n ^= 1;
+            nt = cachepage(ntpages, n);
+        }
+    }
+    if (m < 34) drawtile(out, tile(nt[row + x]), shift, attribute());
 }
 }  // namespace
 
