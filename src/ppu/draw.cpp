@@ -86,9 +86,15 @@ inline void store_le32(u8 *p, u32 v) {
 }
 
 // The eight pixels of row `group`/`shift` of a decoded tile, with the attribute bits in every byte.
+// A 64-bit host does both halves in one register: the bits the shift brings down from the upper half only
+// reach bits 26-31 of the lower one, which the mask clears. A 32-bit one (the handheld) keeps two words.
 inline void drawtile(u8 *out, const u8 *cp, int shift, u32 fill) {
-    store_le32(out, ((load_le32(cp) >> shift) & 0x03030303u) | fill);
-    store_le32(out + 4, ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill);
+    if constexpr (sizeof(void *) == 8) {
+        store_le64(out, ((load_le64(cp) >> shift) & (3 * ones)) | fill * 0x100000001ull);
+    } else {
+        store_le32(out, ((load_le32(cp) >> shift) & 0x03030303u) | fill);
+        store_le32(out + 4, ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill);
+    }
 }
 
 // Boards with a tile hook switch pattern pages while the line is drawn, so those lines look the pages up
