@@ -47,6 +47,13 @@ int fps;
 char fpsstr[256];
 u32 lasttime;
 
+// The source and palette of the row converted last. Many lines repeat the one above them (sky, blank
+// bands, solid floors); such a line under the same colours is a copy of the row already converted.
+u8 lastpixels[256];
+int lastline = -1;
+u32 palettestamp;  // advanced by every palette entry change
+u32 laststamp;
+
 inline void store_pair(u16 *dst, u16 a, u16 b) {
     // Two pixels per 32-bit store, the first at the lower address.
     u32 v = std::endian::native == std::endian::little ? (a | (static_cast<u32>(b) << 16))
@@ -125,6 +132,7 @@ void video_init() {
 }
 
 void video_reinit() {
+    lastline = -1;
     screenw = W;
     screenh = H;
     screenscale = 1;
@@ -153,6 +161,7 @@ void video_kill() {
 }
 
 void video_setpalentry(int index, u16 colour) {
+    palettestamp++;
     palette16[index & 0xFF] = colour;
     palette16[(index | 0x80) & 0xFF] = colour;
 }
@@ -160,7 +169,15 @@ void video_setpalentry(int index, u16 colour) {
 void video_updateline(int line, const u8 *pixels) {
     video_backend_line(line, pixels);
     if (line < 8 || line > 231 || !tmpscreen) return;
-    convert_row(tmpscreen + line * W + 32, pixels);
+    u16 *const row = tmpscreen + line * W + 32;
+    if (line == lastline + 1 && laststamp == palettestamp && std::memcmp(pixels, lastpixels, 256) == 0) {
+        std::memcpy(row, row - W, 256 * sizeof(u16));
+    } else {
+        convert_row(row, pixels);
+        std::memcpy(lastpixels, pixels, 256);
+        laststamp = palettestamp;
+    }
+    lastline = line;
 }
 
 void video_update(const u8 *buffer, int pitch) {
@@ -170,6 +187,7 @@ void video_update(const u8 *buffer, int pitch) {
 }
 
 void video_endframe() {
+    lastline = -1;
     if (!tmpscreen) return;
     frames++;
     if (config.showinfo) {

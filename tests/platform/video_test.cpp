@@ -206,3 +206,35 @@ TEST_F(Video, PacingHoldsSixtyFramesPerSecondWhenLimitedOrInTheMenu) {
     }
 }
 }  // namespace
+
+// A line equal to the one above it is copied from that row, but only under the same colours and within
+// one frame.
+TEST_F(Video, RepeatedLinesFollowPaletteAndFrame) {
+    clearwork();
+    u8 a[256], b[256];
+    for (int x = 0; x < 256; x++) {
+        a[x] = static_cast<u8>(x & 31);
+        b[x] = static_cast<u8>(31 - (x & 31));
+    }
+    video_updateline(20, a);
+    video_updateline(21, a);
+    video_setpalentry(3, 0xBEEF);
+    video_updateline(22, a);
+    video_updateline(23, b);
+    video_updateline(24, a);
+    video_updateline(26, a);  // not the row after the last one
+    for (int x = 0; x < 256; x++) {
+        const u16 before = static_cast<u16>(0x1000 + (x & 31));
+        const u16 after = (x & 31) == 3 ? 0xBEEF : before;
+        EXPECT_EQ(work(32 + x, 21), before) << x;
+        EXPECT_EQ(work(32 + x, 22), after) << x;
+        EXPECT_EQ(work(32 + x, 23), (31 - (x & 31)) == 3 ? 0xBEEF : 0x1000 + 31 - (x & 31)) << x;
+        EXPECT_EQ(work(32 + x, 24), after) << x;
+        EXPECT_EQ(work(32 + x, 26), after) << x;
+    }
+    video_updateline(40, a);
+    video_endframe();
+    clearwork();
+    video_updateline(41, a);  // the row above was cleared with the frame behind it
+    for (int x = 0; x < 256; x++) EXPECT_EQ(work(32 + x, 41), (x & 31) == 3 ? 0xBEEF : 0x1000 + (x & 31)) << x;
+}
