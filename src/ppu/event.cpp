@@ -15,6 +15,11 @@ i32 ppucycles, lastppucycles, ppuframes;
 static int curevent;
 static i32 scanline20_deadcycle;
 static i32 nmilock;
+// Start of the last wait loop whose rounds ran at once (none above $FFFF). Games wait in one loop for most
+// of a frame; the events interrupt it every line, and going straight back into its rounds spares stepping
+// a round first to find it again. The loop checks its own bytes and the CPU each time, so a stale start
+// only costs that check.
+static u32 waitpc = 0x10000;
 
 static void event_0() {
     scanline20_deadcycle = 0;
@@ -111,6 +116,7 @@ void ppu_event_init() {
     ppucycles = 0;
     ppuframes = 0;
     scanline20_deadcycle = 0;
+    waitpc = 0x10000;
 }
 
 void ppu_event_kill() {}
@@ -153,8 +159,13 @@ int ppu_event_frame() {
         if (static_cast<u32>(ppucycles) < due) {
             // A two-byte branch back over one two-byte instruction may close a wait loop: its rounds up
             // to the next due cycle change nothing else, so they run at once.
-            if (static_cast<u16>(cpu->pc + 2) == pc)
-                ppucycles += static_cast<i32>(3 * dead6502_waitloop((due - 1 - static_cast<u32>(ppucycles)) / 3));
+            if (static_cast<u16>(cpu->pc + 2) == pc) {
+                const u32 start = cpu->pc;
+                if (const u32 n = dead6502_waitloop((due - 1 - static_cast<u32>(ppucycles)) / 3)) {
+                    ppucycles += static_cast<i32>(3 * n);
+                    waitpc = start;
+                }
+            }
             continue;
         }
         perform_due();
@@ -165,6 +176,8 @@ int ppu_event_frame() {
             return 0;
         }
         due = next_due();
+        if (cpu->pc == waitpc && static_cast<u32>(ppucycles) < due)
+            ppucycles += static_cast<i32>(3 * dead6502_waitloop((due - 1 - static_cast<u32>(ppucycles)) / 3));
     }
 }
 
