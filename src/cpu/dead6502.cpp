@@ -708,20 +708,17 @@ void dead6502_reset() {
     return 0;
 }
 
-u32 dead6502_step() {
-    dead6502data_t *const d = data;
-    if (d->pending)
-        if (const u32 cycles = interrupt(d)) return cycles;
-    const u16 opaddr = d->pc;
-    const u8 opcode = oprd(opaddr);
+[[gnu::noinline, gnu::cold]] static u32 badopcode(dead6502data_t *d, u16 opaddr) {
+    cyclesexec = burn;
+    burn = 0;
+    log_message("dead6502: bad opcode at $%04X\n", opaddr);
+    d->totalcycles += static_cast<u32>(cyclesexec);
+    return static_cast<u32>(cyclesexec) | DEAD6502_BADOPCODE;
+}
+
+static inline u32 execute(dead6502data_t *d, u16 opaddr, u8 opcode) {
     const handler_t handler = fulloptable[opcode];
-    if (!handler) {
-        cyclesexec = burn;
-        burn = 0;
-        log_message("dead6502: bad opcode at $%04X\n", opaddr);
-        d->totalcycles += static_cast<u32>(cyclesexec);
-        return static_cast<u32>(cyclesexec) | DEAD6502_BADOPCODE;
-    }
+    if (!handler) return badopcode(d, opaddr);
     d->pc = static_cast<u16>(opaddr + 1);
     // The base count goes in first, so nothing of the opcode needs keeping across the handler call;
     // handlers only add penalty cycles to it.
@@ -729,6 +726,24 @@ u32 dead6502_step() {
     burn = 0;
     handler();
     return static_cast<u32>(cyclesexec);
+}
+
+// A pending interrupt or an opcode fetched through a handler: kept out of line, so the usual step calls
+// nothing before the opcode's handler and keeps nothing in saved registers across it.
+[[gnu::noinline]] static u32 step_slow(dead6502data_t *d) {
+    if (d->pending)
+        if (const u32 cycles = interrupt(d)) return cycles;
+    const u16 opaddr = d->pc;
+    return execute(d, opaddr, oprd(opaddr));
+}
+
+u32 dead6502_step() {
+    dead6502data_t *const d = data;
+    const u16 opaddr = d->pc;
+    // Below $2000 the page is work RAM, 2 KB mirrored, as in oprd.
+    const u8 *const page = d->opreadpages[opaddr >> 12];
+    if (d->pending || !page) return step_slow(d);
+    return execute(d, opaddr, page[opaddr & (opaddr < 0x2000 ? 0x7FF : 0xFFF)]);
 }
 
 u32 dead6502_waitloop(u32 budget) {
