@@ -27,8 +27,10 @@ run() {
     local t=$1
     seed "$t"
     echo "== fuzz_$t for ${seconds}s"
-    (cd "fuzz-out/$t" && ASAN_OPTIONS=detect_leaks=1 ../../build/fuzz/fuzz_$t -max_total_time="$seconds" \
-        -timeout=10 -rss_limit_mb=2048 -max_len=1100000 -print_final_stats=1 corpus seeds 2>&1 | tail -n 12)
+    # Absolute paths: the targets change their working directory, and libFuzzer reads seeds lazily.
+    local dir=$PWD/fuzz-out/$t
+    ASAN_OPTIONS=detect_leaks=1 build/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=1100000 -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" "$dir/seeds" 2>&1 | tail -n 12
 }
 
 if [ "$target" = all ]; then
