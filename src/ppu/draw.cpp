@@ -188,7 +188,12 @@ void drawspriteline(u8 *line) {
         if (s.x < lo) lo = s.x;
         if (s.x + 8 > hi) hi = s.x + 8;
     }
-    if (lo < hi) std::memset(sprline + lo, 0, hi - lo);
+    if (lo >= hi) {
+        // No sprite on the line: only the left column clip is left to do.
+        if (!(nes->control1 & 0x02)) std::memset(line + 8, 0, 8);
+        return;
+    }
+    std::memset(sprline + lo, 0, hi - lo);
     for (int e = 7; e >= 0; e--) {
         sprtemp_t &s = sprtemp[e];
         if (s.kind == 0) continue;
