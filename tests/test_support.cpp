@@ -6,6 +6,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "cart/rom.hpp"
+#include "machine/nes.hpp"
 #include "shell/vimbra.hpp"
 
 std::string test_fresh_home() {
@@ -32,4 +34,14 @@ std::string read_file(const std::string &path) {
 void write_file(const std::string &path, const std::string &data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+void attach_prg(rom_t &rom, std::vector<u8> &prg, const mapper_t *board) {
+    rom.prg = prg.data();
+    rom.prgsize = static_cast<u32>(prg.size());
+    rom.prgmask = rom_createmask(rom.prgsize);
+    nes_init();
+    nes->rom = &rom;
+    nes->mapper = board;
+    nes_reset(1);
 }

@@ -1,6 +1,12 @@
 // Helpers shared by the tests.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "types.hpp"
+
+struct mapper_t;
+struct rom_t;
 
 // Creates a new temporary directory, points VIMBRA_HOME and the data directory at it, and returns it.
 std::string test_fresh_home();
@@ -9,3 +15,5 @@ std::string shared_path(const std::string &relative);
 // Whole file as bytes; empty when it cannot be read.
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &data);
+// Builds a fresh machine around a program ROM held by the caller, attaches it with `board` and hard-resets.
+void attach_prg(rom_t &rom, std::vector<u8> &prg, const mapper_t *board);

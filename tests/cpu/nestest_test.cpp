@@ -46,14 +46,7 @@ TEST(nestest, matches_reference_trace_until_first_undocumented_opcode) {
 
     std::vector<u8> prg(image.begin() + 16, image.begin() + 16 + 16384);
     rom_t rom{};
-    rom.prg = prg.data();
-    rom.prgsize = 16384;
-    rom.prgmask = 16383;
-
-    nes_init();
-    nes->rom = &rom;
-    nes->mapper = &testboard;
-    nes_reset(1);
+    attach_prg(rom, prg, &testboard);
     mem_setprg16(8, 0);
     mem_setprg16(12, 0);
     dead6502data_t *cpu = &nes->cpu;

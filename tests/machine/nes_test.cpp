@@ -22,6 +22,7 @@
 #include "input/powerpad.hpp"
 #include "input/zapper.hpp"
 #include "machine/memory.hpp"
+#include "test_support.hpp"
 #include "shell/config.hpp"
 
 namespace {
@@ -43,14 +44,8 @@ struct machine : ::testing::Test {
     void SetUp() override {
         prg[0x3FFC] = 0x00;
         prg[0x3FFD] = 0xC0;
-        rom.prg = prg.data();
-        rom.prgsize = 16384;
-        rom.prgmask = 16383;
-        nes_init();
-        nes->rom = &rom;
-        nes->mapper = &testboard;
         resets = 0;
-        nes_reset(1);
+        attach_prg(rom, prg, &testboard);
     }
     void TearDown() override {
         nes_unload();
