@@ -3,6 +3,8 @@
 #include "cpu/dead6502.hpp"
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <iterator>
 
 #include "shell/log.hpp"
@@ -26,9 +28,28 @@ static u8 nztable[256];
 static u8 cycletable[256];
 static u8 irqcycles = 7;
 static u8 nmicycles = 7;
+// The clock at which the run loop's quick steps stop. Whatever needs a look between steps clears it:
+// cycles to burn, an interrupt that may now be taken, an unimplemented opcode, a taken branch back over
+// one two-byte instruction (perhaps a wait loop). So the quick steps test none of these.
+static u32 runlimit;
+static u32 stepflags;  // DEAD6502_BADOPCODE after an unimplemented opcode, until the step reports it
+// The wait loop that last ran at once. Games wait in one loop for most of a frame and the line events
+// interrupt it twice a line; going back in checks only what can have changed since: the page and the
+// four bytes, the value read, and the registers, which a round leaves as they were.
+static struct {
+    u32 pc;  // start; none above $FFFF
+    const u8 *page;
+    u8 code[4];
+    u8 axys[4];
+    u8 p, value, pointer, branchcycles;
+} waitcache = {0x10000, nullptr, {}, {}, 0, 0, 0, 0};
 
 // ---- Access paths --------------------------------------------------------------------------------
 // Below $2000 the page is work RAM and needs no pointer test; the 2 KB mirror comes from the mask.
+
+// The offset mask of each page: below $2000 the page is work RAM, 2 KB mirrored.
+static constexpr u32 pagemask[16] = {0x7FF, 0x7FF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF,
+                                     0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF};
 
 static inline u8 rd(u32 a) {
     const u32 page = a >> 12;
@@ -78,7 +99,16 @@ static inline u8 pull() {
 
 static inline u8 fetch8() { return rd(data->pc++); }
 
+// Both bytes from one mapped page when they are in it; through rd otherwise.
 static inline u16 fetch16() {
+    dead6502data_t *const d = data;
+    const u32 pc = d->pc;
+    const u8 *const page = d->readpages[pc >> 12];
+    if (page && (pc & 0xFFF) != 0xFFF) {
+        const u32 mask = pagemask[pc >> 12];
+        d->pc = static_cast<u16>(pc + 2);
+        return static_cast<u16>(page[pc & mask] | page[(pc + 1) & mask] << 8);
+    }
     const u8 lo = fetch8();
     const u8 hi = fetch8();
     return static_cast<u16>(lo | hi << 8);
@@ -177,6 +207,7 @@ static inline void branch(bool taken) {
     addrtmp = static_cast<u16>(data->pc + offset);
     cyclesexec += ((addrtmp ^ data->pc) & 0xFF00) ? 2 : 1;
     data->pc = addrtmp;
+    if (offset == -4) runlimit = 0;
 }
 
 // ---- Operations ----------------------------------------------------------------------------------
@@ -423,6 +454,7 @@ static void op_rti_imp() {
     const u8 lo = pull();
     const u8 hi = pull();
     data->pc = static_cast<u16>(lo | hi << 8);
+    if (data->pending) runlimit = 0;
 }
 static void op_jmp_abs() { data->pc = fetch16(); }
 // The pointer's high byte never carries: JMP ($10FF) reads $10FF and $1000.
@@ -433,12 +465,18 @@ static void op_jmp_ind() {
     data->pc = static_cast<u16>(lo | hi << 8);
 }
 static void op_php_imp() { push(data->p | FLAG_B); }
-static void op_plp_imp() { data->p = pull() | FLAG_U; }
+static void op_plp_imp() {
+    data->p = pull() | FLAG_U;
+    if (data->pending) runlimit = 0;
+}
 static void op_pha_imp() { push_ram(data->a); }
 static void op_pla_imp() { setnz(data->a = pull_ram()); }
 static void op_clc_imp() { data->p &= static_cast<u8>(~FLAG_C); }
 static void op_cld_imp() { data->p &= static_cast<u8>(~FLAG_D); }
-static void op_cli_imp() { data->p &= static_cast<u8>(~FLAG_I); }
+static void op_cli_imp() {
+    data->p &= static_cast<u8>(~FLAG_I);
+    if (data->pending) runlimit = 0;
+}
 static void op_clv_imp() { data->p &= static_cast<u8>(~FLAG_V); }
 static void op_sec_imp() { data->p |= FLAG_C; }
 static void op_sed_imp() { data->p |= FLAG_D; }
@@ -454,6 +492,16 @@ static void op_iny_imp() { setnz(++data->y); }
 static void op_dex_imp() { setnz(--data->x); }
 static void op_dey_imp() { setnz(--data->y); }
 static void op_nop_imp() {}
+
+// Unimplemented opcodes have no base count, so the step's cycles are the burned ones only.
+static void op_bad() {
+    dead6502data_t *const d = data;
+    d->pc--;
+    log_message("dead6502: bad opcode at $%04X\n", d->pc);
+    d->totalcycles += static_cast<u32>(cyclesexec);
+    stepflags = DEAD6502_BADOPCODE;
+    runlimit = 0;
+}
 
 // ---- Opcode table --------------------------------------------------------------------------------
 
@@ -631,6 +679,13 @@ static constexpr std::array<handler_t, 256> fulloptable = [] {
     return table;
 }();
 
+// What the steps call: every opcode has a handler, so the dispatch needs no test.
+static constexpr std::array<handler_t, 256> optable = [] {
+    std::array<handler_t, 256> table{};
+    for (int i = 0; i < 256; i++) table[i] = fulloptable[i] ? fulloptable[i] : op_bad;
+    return table;
+}();
+
 static constexpr std::array<u8, 256> basecycletable = [] {
     std::array<u8, 256> table{};
     for (const opdef_t &op : opdefs) table[op.opcode] = op.cycles;
@@ -667,6 +722,8 @@ void dead6502_init() {
     nmicycles = 7;
     // A new machine must not inherit cycles charged by the previous one.
     burn = 0;
+    stepflags = 0;
+    waitcache.pc = 0x10000;
 }
 
 void dead6502_setdata(dead6502data_t *context) { data = context; }
@@ -679,12 +736,13 @@ void dead6502_reset() {
     data->pending = 0;
     data->totalcycles = 0;
     addr = 0;
+    waitcache.pc = 0x10000;
     data->pc = readword(0xFFFC);
 }
 
-// Enters a pending interrupt and returns the step's cycles, or returns 0 when none can be entered now.
+// Enters a pending interrupt, setting the step's cycles; false when none can be entered now.
 // Kept out of line so the instruction path needs no saved registers.
-[[gnu::noinline]] static u32 interrupt(dead6502data_t *d) {
+[[gnu::noinline]] static bool interrupt(dead6502data_t *d) {
     // NMI first; it leaves I alone and a pending IRQ waits for the next step.
     if (d->pending & 1) {
         cyclesexec = burn;
@@ -693,7 +751,7 @@ void dead6502_reset() {
         enter(0xFFFA);
         cyclesexec += nmicycles;
         d->pending &= static_cast<u8>(~1);
-        return static_cast<u32>(cyclesexec);
+        return true;
     }
     if ((d->pending & 2) && !(d->p & FLAG_I)) {
         cyclesexec = burn;
@@ -703,61 +761,62 @@ void dead6502_reset() {
         d->p |= FLAG_I;
         cyclesexec += irqcycles;
         d->pending &= static_cast<u8>(~2);
-        return static_cast<u32>(cyclesexec);
+        return true;
     }
-    return 0;
+    return false;
 }
 
-[[gnu::noinline, gnu::cold]] static u32 badopcode(dead6502data_t *d, u16 opaddr) {
-    cyclesexec = burn;
-    burn = 0;
-    log_message("dead6502: bad opcode at $%04X\n", opaddr);
-    d->totalcycles += static_cast<u32>(cyclesexec);
-    return static_cast<u32>(cyclesexec) | DEAD6502_BADOPCODE;
-}
-
-static inline u32 execute(dead6502data_t *d, u16 opaddr, u8 opcode) {
-    const handler_t handler = fulloptable[opcode];
-    if (!handler) return badopcode(d, opaddr);
+// The base count goes in first, so nothing of the opcode needs keeping across the handler call;
+// handlers only add penalty cycles to it.
+static inline void execute(dead6502data_t *d, u16 opaddr, u8 opcode) {
     d->pc = static_cast<u16>(opaddr + 1);
-    // The base count goes in first, so nothing of the opcode needs keeping across the handler call;
-    // handlers only add penalty cycles to it.
     cyclesexec = burn + cycletable[opcode];
     burn = 0;
-    handler();
-    return static_cast<u32>(cyclesexec);
+    optable[opcode]();
 }
 
 // A pending interrupt or an opcode fetched through a handler: kept out of line, so the usual step calls
 // nothing before the opcode's handler and keeps nothing in saved registers across it.
-[[gnu::noinline]] static u32 step_slow(dead6502data_t *d) {
-    if (d->pending)
-        if (const u32 cycles = interrupt(d)) return cycles;
+[[gnu::noinline]] static void step_slow(dead6502data_t *d) {
+    if (d->pending && interrupt(d)) return;
     const u16 opaddr = d->pc;
-    return execute(d, opaddr, oprd(opaddr));
+    execute(d, opaddr, oprd(opaddr));
+}
+
+static inline void step(dead6502data_t *d) {
+    const u32 opaddr = d->pc;
+    const u8 *const page = d->opreadpages[opaddr >> 12];
+    if (d->pending || !page)
+        step_slow(d);
+    else
+        execute(d, opaddr, page[opaddr & pagemask[opaddr >> 12]]);
 }
 
 u32 dead6502_step() {
-    dead6502data_t *const d = data;
-    const u16 opaddr = d->pc;
-    // Below $2000 the page is work RAM, 2 KB mirrored, as in oprd.
-    const u8 *const page = d->opreadpages[opaddr >> 12];
-    if (d->pending || !page) return step_slow(d);
-    return execute(d, opaddr, page[opaddr & (opaddr < 0x2000 ? 0x7FF : 0xFFF)]);
+    step(data);
+    const u32 flags = stepflags;
+    stepflags = 0;
+    return static_cast<u32>(cyclesexec) | flags;
 }
 
-u32 dead6502_waitloop(u32 budget) {
-    dead6502data_t *const d = data;
-    const u32 pc = d->pc;
+// What one round of a wait loop does to the registers, and its branch's cycles.
+struct waitloop_t {
+    u8 a, x, y, p;
+    u8 pointer;
+    u32 branchcycles;
+};
+
+// Whether the instructions at `pc` are a wait loop that goes round again now, and what a round does.
+static bool waitcheck(const dead6502data_t *d, u32 pc, waitloop_t &w) {
     // The four bytes in one mapped page of ROM or cartridge RAM, so both fetch paths read them straight.
-    if (burn || pc < 0x2000 || (pc & 0xFFF) > 0xFFC) return 0;
+    if (burn || pc < 0x2000 || (pc & 0xFFF) > 0xFFC) return false;
     const u8 *const ops = d->opreadpages[pc >> 12];
     const u8 *const operands = d->readpages[pc >> 12];
-    if (!ops || !operands) return 0;
+    if (!ops || !operands) return false;
     const u32 o = pc & 0xFFF;
     const u8 branchop = ops[o + 2];
-    if ((branchop & 0x1F) != 0x10 || operands[o + 3] != 0xFC) return 0;
-    if ((d->pending & 1) || ((d->pending & 2) && !(d->p & FLAG_I))) return 0;
+    if ((branchop & 0x1F) != 0x10 || operands[o + 3] != 0xFC) return false;
+    if ((d->pending & 1) || ((d->pending & 2) && !(d->p & FLAG_I))) return false;
     const u8 pointer = operands[o + 1];
     const u8 v = zprd(pointer);
     // The zero-page reads whose effect is the same every round: loads, compares and BIT.
@@ -792,37 +851,175 @@ u32 dead6502_waitloop(u32 budget) {
             p = static_cast<u8>((p & 0x3D) | (v & 0xC0) | ((a & v) ? 0 : FLAG_Z));
             break;
         default:
-            return 0;
+            return false;
     }
     // Bits 7-6 of a branch opcode choose N, V, C or Z; bit 5 is the value that takes the branch.
     static constexpr u8 branchflag[4] = {FLAG_N, FLAG_V, FLAG_C, FLAG_Z};
-    if (((p & branchflag[branchop >> 6]) != 0) != ((branchop & 0x20) != 0)) return 0;
-    const u32 branchcycles = (((pc + 4) ^ pc) & 0xFF00) ? 4 : 3;
-    const u32 round = 3 + branchcycles;
-    const u32 rounds = budget / round;
-    // The read of one more round may fit as well; the branch after it is then left to the next step.
-    const bool read = budget - rounds * round >= 3;
-    if (rounds == 0 && !read) return 0;
-    // What the last round (and read) leaves behind, as stepping them would.
-    d->a = a;
-    d->x = x;
-    d->y = y;
-    d->p = p;
-    addr = pointer;
+    if (((p & branchflag[branchop >> 6]) != 0) != ((branchop & 0x20) != 0)) return false;
+    w = {a, x, y, p, pointer, (((pc + 4) ^ pc) & 0xFF00) ? 4u : 3u};
+    return true;
+}
+
+// Leaves what `rounds` whole rounds and then `read` (the load of one more) leave, as stepping them would.
+static void waitfinish(dead6502data_t *d, u32 pc, const waitloop_t &w, u32 rounds, bool read) {
+    d->a = w.a;
+    d->x = w.x;
+    d->y = w.y;
+    d->p = w.p;
+    addr = w.pointer;
     if (rounds) {
         addrtmp = static_cast<u16>(pc);
-        cyclesexec = static_cast<int>(branchcycles);
+        cyclesexec = static_cast<int>(w.branchcycles);
     }
     if (read) {
         d->pc = static_cast<u16>(pc + 2);
         cyclesexec = 3;
     }
+}
+
+// Rounds of six or seven cycles: a division by a constant is a multiplication.
+static inline u32 wholerounds(u32 cycles, u32 round) { return round == 6 ? cycles / 6 : cycles / 7; }
+
+u32 dead6502_waitloop(u32 budget) {
+    dead6502data_t *const d = data;
+    const u32 pc = d->pc;
+    waitloop_t w;
+    if (!waitcheck(d, pc, w)) return 0;
+    const u32 round = 3 + w.branchcycles;
+    const u32 rounds = wholerounds(budget, round);
+    // The read of one more round may fit as well; the branch after it is then left to the next step.
+    const bool read = budget - rounds * round >= 3;
+    if (rounds == 0 && !read) return 0;
+    waitfinish(d, pc, w, rounds, read);
     return rounds * round + (read ? 3 : 0);
 }
 
-void dead6502_nmi() { data->pending |= 1; }
-void dead6502_irq() { data->pending |= 2; }
-void dead6502_burn(int cycles) { burn += cycles; }
+static_assert(offsetof(dead6502data_t, x) == 1 && offsetof(dead6502data_t, y) == 2 && offsetof(dead6502data_t, s) == 3);
+
+static inline u32 get32(const u8 *p) {
+    u32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The cached loop at `start` is still there, reads the same value and finds the registers its rounds leave.
+static inline bool waitvalid(const dead6502data_t *d, u32 start) {
+    const u8 *const page = waitcache.page;
+    return d->opreadpages[start >> 12] == page && d->readpages[start >> 12] == page &&
+           get32(page + (start & 0xFFF)) == get32(waitcache.code) && zprd(waitcache.pointer) == waitcache.value &&
+           get32(&d->a) == get32(waitcache.axys) && d->p == waitcache.p;
+}
+
+// With no cycles to burn and no interrupt to take: runs a wait loop from its start or its branch up to and
+// including the instruction that reaches `budget` (at least 1), as stepping would; 0 when there is none.
+static u32 waitrun(dead6502data_t *d, u32 budget) {
+    const u32 pc = d->pc;
+    u32 start = waitcache.pc;
+    if ((pc != start && pc != start + 2) || !waitvalid(d, start)) {
+        waitloop_t w;
+        if (!waitcheck(d, pc, w)) return 0;
+        // At least the read runs, so the registers take what every round leaves.
+        d->a = w.a;
+        d->x = w.x;
+        d->y = w.y;
+        d->p = w.p;
+        start = pc;
+        waitcache.pc = pc;
+        waitcache.page = d->opreadpages[pc >> 12];
+        std::memcpy(waitcache.code, waitcache.page + (pc & 0xFFF), 4);
+        std::memcpy(waitcache.axys, &d->a, 4);
+        waitcache.p = w.p;
+        waitcache.pointer = w.pointer;
+        waitcache.value = zprd(w.pointer);
+        waitcache.branchcycles = static_cast<u8>(w.branchcycles);
+    }
+    const u32 branchcycles = waitcache.branchcycles;
+    addr = waitcache.pointer;
+    u32 ran = 0;
+    if (pc != start) {
+        // Left on the branch: it goes back first.
+        ran = branchcycles;
+        d->pc = static_cast<u16>(start);
+        addrtmp = static_cast<u16>(start);
+        cyclesexec = static_cast<int>(branchcycles);
+        if (ran >= budget) return ran;
+    }
+    // The instructions before the budget, then the one that reaches it: a branch (left at the start) when
+    // the cycles before it end after a read, else a read (left on the branch).
+    const u32 round = 3 + branchcycles;
+    const u32 before = budget - ran - 1;
+    const u32 rounds = wholerounds(before, round);
+    if (before - rounds * round >= 3) {
+        addrtmp = static_cast<u16>(start);
+        cyclesexec = static_cast<int>(branchcycles);
+        return ran + (rounds + 1) * round;
+    }
+    if (rounds) addrtmp = static_cast<u16>(start);
+    d->pc = static_cast<u16>(start + 2);
+    cyclesexec = 3;
+    return ran + rounds * round + 3;
+}
+
+static inline bool interrupt_due(const dead6502data_t *d) {
+    return (d->pending & 1) || ((d->pending & 2) && !(d->p & FLAG_I));
+}
+
+// A step with nothing to burn and no interrupt due, as the run loop keeps them.
+static inline void quickstep(dead6502data_t *d) {
+    const u32 opaddr = d->pc;
+    const u8 *const page = d->opreadpages[opaddr >> 12];
+    if (!page) {
+        step_slow(d);
+        return;
+    }
+    const u8 opcode = page[opaddr & pagemask[opaddr >> 12]];
+    d->pc = static_cast<u16>(opaddr + 1);
+    cyclesexec = cycletable[opcode];
+    optable[opcode]();
+}
+
+u32 dead6502_run(u32 budget, i32 *clock) {
+    dead6502data_t *const d = data;
+    const u32 first = static_cast<u32>(*clock);
+    const u32 limit = first + 3 * budget;
+    u32 clk = first;
+    for (;;) {
+        *clock = static_cast<i32>(clk);
+        if (stepflags) {
+            stepflags = 0;
+            return (clk - first) / 3 | DEAD6502_BADOPCODE;
+        }
+        if (clk >= limit) return (clk - first) / 3;
+        runlimit = limit;
+        if (burn || interrupt_due(d)) {
+            step(d);
+            clk += 3 * static_cast<u32>(cyclesexec);
+            continue;
+        }
+        if (const u32 n = waitrun(d, (limit - clk + 2) / 3)) {
+            clk += 3 * n;
+            continue;
+        }
+        while (clk < runlimit) {
+            *clock = static_cast<i32>(clk);
+            quickstep(d);
+            clk += 3 * static_cast<u32>(cyclesexec);
+        }
+    }
+}
+
+void dead6502_nmi() {
+    data->pending |= 1;
+    runlimit = 0;
+}
+void dead6502_irq() {
+    data->pending |= 2;
+    runlimit = 0;
+}
+void dead6502_burn(int cycles) {
+    burn += cycles;
+    runlimit = 0;
+}
 u8 dead6502_read(u32 address) { return rd(address & 0xFFFF); }
 void dead6502_write(u32 address, u8 v) { wr(address & 0xFFFF, v); }
 void dead6502_push(u8 v) { push(v); }

@@ -15,12 +15,6 @@ i32 ppucycles, lastppucycles, ppuframes;
 static int curevent;
 static i32 scanline20_deadcycle;
 static i32 nmilock;
-// Start of the last wait loop whose rounds ran at once (none above $FFFF). Games wait in one loop for most
-// of a frame; the events interrupt it every line, and going straight back into its rounds spares stepping
-// a round first to find it again. The loop checks its own bytes and the CPU each time, so a stale start
-// only costs that check.
-static u32 waitpc = 0x10000;
-
 static void event_0() {
     scanline20_deadcycle = 0;
     if (nes->vblankskip == 0) nes->status |= 0x80;
@@ -116,7 +110,6 @@ void ppu_event_init() {
     ppucycles = 0;
     ppuframes = 0;
     scanline20_deadcycle = 0;
-    waitpc = 0x10000;
 }
 
 void ppu_event_kill() {}
@@ -148,36 +141,23 @@ int ppu_event_frame() {
     if (ppucycles < 0 || ppucycles >= PPU_FRAMECYCLES) ppucycles = 0;
     curevent = 0;
     events[curevent++].handler();
-    perform_due();
-    // Between steps nothing but the steps themselves moves the counter, and the table and the dead cycle
-    // change only in handlers, so one comparison decides whether anything is due.
-    u32 due = next_due();
-    const dead6502data_t *const cpu = dead6502_getdata();
     for (;;) {
-        const u16 pc = cpu->pc;
-        if (!run_step()) return 1;
-        if (static_cast<u32>(ppucycles) < due) {
-            // A two-byte branch back over one two-byte instruction may close a wait loop: its rounds up
-            // to the next due cycle change nothing else, so they run at once.
-            if (static_cast<u16>(cpu->pc + 2) == pc) {
-                const u32 start = cpu->pc;
-                if (const u32 n = dead6502_waitloop((due - 1 - static_cast<u32>(ppucycles)) / 3)) {
-                    ppucycles += static_cast<i32>(3 * n);
-                    waitpc = start;
-                }
-            }
-            continue;
-        }
         perform_due();
-        i32 length = PPU_FRAMECYCLES - scanline20_deadcycle;
+        const i32 length = PPU_FRAMECYCLES - scanline20_deadcycle;
         if (ppucycles >= length) {
             ppucycles -= length;
             ppuframes++;
             return 0;
         }
-        due = next_due();
-        if (cpu->pc == waitpc && static_cast<u32>(ppucycles) < due)
-            ppucycles += static_cast<i32>(3 * dead6502_waitloop((due - 1 - static_cast<u32>(ppucycles)) / 3));
+        // Between steps nothing but the steps themselves moves the counter, and the table and the dead
+        // cycle change only in handlers, so the steps run up to the first one that reaches the next due
+        // cycle: those starting before it, three PPU cycles per CPU cycle.
+        const u32 budget = (next_due() - static_cast<u32>(ppucycles) + 2) / 3;
+        if (dead6502_run(budget, &ppucycles) & DEAD6502_BADOPCODE) {
+            // Negative, as a single step leaves it.
+            ppucycles = static_cast<i32>(static_cast<u32>(ppucycles) + 3u * DEAD6502_BADOPCODE);
+            return 1;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -650,4 +651,98 @@ TEST_F(cpu_core, wait_loop_rounds_match_stepping) {
         EXPECT_EQ(fast.pc, c.org + c.at);
         EXPECT_EQ(fastcycles, dead6502_getcycles());
     }
+}
+
+// The run loop against plain steps, on a program that burns cycles and raises an IRQ from its own
+// writes, holds that IRQ behind I until a CLI, reads the clock from a register, and waits in a loop
+// that interrupt handlers end, with NMIs and IRQs raised between runs as the line events do.
+namespace runcheck {
+i32 clock;
+std::vector<i32> reads;  // the clock each register read saw
+u8 clock_read(u32) {
+    reads.push_back(clock);
+    return 0x55;
+}
+void board_write(u32 addr, u8) {
+    if (addr == 0x8000) dead6502_burn(7);
+    if (addr == 0x8001) dead6502_irq();
+}
+}  // namespace runcheck
+
+TEST(cpu_run, matches_stepping) {
+    struct trace_t {
+        std::vector<std::array<u32, 10>> states;
+        std::vector<i32> reads;
+        bool operator==(const trace_t &) const = default;
+    };
+    const auto go = [](bool run) {
+        auto b = std::make_unique<bus_t>();
+        bus_init(*b);
+        b->ctx.readpages[7] = nullptr;
+        b->ctx.readfuncs[7] = runcheck::clock_read;
+        b->ctx.writefuncs[8] = runcheck::board_write;
+        // clang-format off
+        poke(*b, 0x9000, {
+            0xA9, 0x00, 0x85, 0x42, 0x85, 0x44,  // LDA #0; STA $42; STA $44
+            0x78, 0xA2, 0x05,                    // SEI; LDX #5
+            0x8D, 0x00, 0x80,                    // STA $8000: burns 7
+            0xAD, 0x00, 0x70,                    // LDA $7000: reads the clock
+            0xCA, 0xD0, 0xF7,                    // DEX; BNE to the STA
+            0x8D, 0x01, 0x80, 0xEA, 0xEA, 0x58,  // STA $8001: IRQ behind I; NOP; NOP; CLI
+            0xA5, 0x42, 0xF0, 0xFC,              // LDA $42; BEQ back: the wait
+            0xAD, 0x00, 0x70, 0xE6, 0x45,        // LDA $7000; INC $45
+            0x4C, 0x00, 0x90});                  // JMP $9000
+        poke(*b, 0x9100, {0xE6, 0x44, 0xA5, 0x44, 0xC9, 0x03, 0xD0, 0x02, 0x85, 0x42, 0x40});  // IRQ: the third ends the wait
+        poke(*b, 0x9200, {0xAD, 0x00, 0x70, 0xA2, 0x07, 0x40});  // NMI: LDA $7000; LDX #7; RTI
+        poke(*b, 0xFFFA, {0x00, 0x92, 0x00, 0x90, 0x00, 0x91});
+        // clang-format on
+        dead6502_reset();
+        runcheck::clock = 0;
+        runcheck::reads.clear();
+        trace_t t;
+        u32 seed = 12345;
+        for (int i = 0; i < 4000; i++) {
+            seed = seed * 1103515245u + 12345u;
+            const u32 budget = 1 + (seed >> 16) % 90;
+            u32 ran = 0;
+            if (run) {
+                ran = dead6502_run(budget, &runcheck::clock);
+            } else {
+                while (ran < budget) {
+                    const u32 n = dead6502_step();
+                    ran += n;
+                    runcheck::clock += static_cast<i32>(3 * n);
+                }
+            }
+            const dead6502data_t &c = b->ctx;
+            t.states.push_back({ran, static_cast<u32>(runcheck::clock), c.a, c.x, c.y, c.s, c.p, c.pc, c.pending,
+                                static_cast<u32>(dead6502_getcycles())});
+            if (i % 7 == 3) dead6502_irq();
+            if (i % 11 == 5) dead6502_nmi();
+        }
+        EXPECT_GT(b->mem[0x45], 20);  // the wait ended again and again
+        t.reads = runcheck::reads;
+        return t;
+    };
+    const trace_t stepped = go(false);
+    const trace_t ran = go(true);
+    ASSERT_EQ(stepped.states.size(), ran.states.size());
+    for (size_t i = 0; i < stepped.states.size(); i++) ASSERT_EQ(stepped.states[i], ran.states[i]) << "run " << i;
+    EXPECT_EQ(stepped.reads, ran.reads);
+}
+
+// An unimplemented opcode ends the run with its burned cycles counted and PC left on it.
+TEST_F(cpu_core, run_stops_on_a_bad_opcode) {
+    poke(b, 0x9000, {0xEA, 0xFF});
+    dead6502_burn(3);
+    i32 clock = 10;
+    ::testing::internal::CaptureStdout();
+    const u32 n = dead6502_run(100, &clock);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(n, DEAD6502_BADOPCODE | 5u);
+    EXPECT_EQ(clock, 25);
+    EXPECT_EQ(b.ctx.pc, 0x9001);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(dead6502_step(), DEAD6502_BADOPCODE);  // the flag went with the run
+    ::testing::internal::GetCapturedStdout();
 }
