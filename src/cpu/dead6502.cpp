@@ -978,25 +978,29 @@ static inline void quickstep(dead6502data_t *d) {
     optable[opcode]();
 }
 
-u32 dead6502_run(u32 budget, i32 *clock) {
+u32 dead6502_run(i32 *clock, u32 until, u32 (*reached)()) {
     dead6502data_t *const d = data;
-    const u32 first = static_cast<u32>(*clock);
-    const u32 limit = first + 3 * budget;
-    u32 clk = first;
+    u32 clk = static_cast<u32>(*clock);
     for (;;) {
-        *clock = static_cast<i32>(clk);
         if (stepflags) {
+            *clock = static_cast<i32>(clk);
             stepflags = 0;
-            return (clk - first) / 3 | DEAD6502_BADOPCODE;
+            return DEAD6502_BADOPCODE;
         }
-        if (clk >= limit) return (clk - first) / 3;
-        runlimit = limit;
+        if (clk >= until) {
+            *clock = static_cast<i32>(clk);
+            until = reached();
+            if (!until) return 0;
+            clk = static_cast<u32>(*clock);
+        }
+        runlimit = until;
+        *clock = static_cast<i32>(clk);
         if (burn || interrupt_due(d)) {
             step(d);
             clk += 3 * static_cast<u32>(cyclesexec);
             continue;
         }
-        if (const u32 n = waitrun(d, (limit - clk + 2) / 3)) {
+        if (const u32 n = waitrun(d, (until - clk + 2) / 3)) {
             clk += 3 * n;
             continue;
         }

@@ -36,11 +36,12 @@ int dead6502_getcycles();          // cycles of the step in progress
 // `budget` cycles at once, and the read of one more if it fits, leaving registers and statics as
 // stepping them would; returns their cycles, 0 when it ran none.
 u32 dead6502_waitloop(u32 budget);
-// Steps until `budget` cycles (at least 1) have run, the last step going past it as it may, with *clock
-// moving three per cycle and holding the count at the start of each step for the reads that need the
-// time. Wait loops on the way run at once, exactly as stepping them would. Returns the cycles; bit 31 set
-// when it stopped on an unimplemented opcode (whose burned cycles it counts).
-u32 dead6502_run(u32 budget, i32 *clock);
+// Steps while *clock is below `until`, the clock moving three per cycle and holding the count at the
+// start of each step for the reads that need the time; once it is not, calls `reached`, which may move
+// the clock and returns the next `until` (0 ends the run). Wait loops on the way run at once, exactly as
+// stepping them would. Returns 0, or DEAD6502_BADOPCODE when it stopped on an unimplemented opcode (the
+// clock then counts the cycles it burned).
+u32 dead6502_run(i32 *clock, u32 until, u32 (*reached)());
 
 // Addressing modes, numbered as the disassembler's mode column (0: not an instruction).
 enum dead6502_mode : u8 {

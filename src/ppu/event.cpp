@@ -135,30 +135,33 @@ static inline u32 next_due() {
     return entry < end ? entry : end;
 }
 
+// Fires what is due; returns the next frame cycle at which the steps stop, or 0 at the frame's end. Between
+// steps nothing but the steps themselves moves the counter, and the table and the dead cycle change only
+// in handlers, so one comparison per step decides whether anything is due.
+static u32 reached() {
+    perform_due();
+    const i32 length = PPU_FRAMECYCLES - scanline20_deadcycle;
+    if (ppucycles >= length) {
+        ppucycles -= length;
+        ppuframes++;
+        return 0;
+    }
+    return next_due();
+}
+
 int ppu_event_frame() {
     // A carry is at most a few instructions. A bad opcode leaves the counter negative and a damaged state
     // can restore any number; either would fire the whole table at once, so such a frame starts at cycle 0.
     if (ppucycles < 0 || ppucycles >= PPU_FRAMECYCLES) ppucycles = 0;
     curevent = 0;
     events[curevent++].handler();
-    for (;;) {
-        perform_due();
-        const i32 length = PPU_FRAMECYCLES - scanline20_deadcycle;
-        if (ppucycles >= length) {
-            ppucycles -= length;
-            ppuframes++;
-            return 0;
-        }
-        // Between steps nothing but the steps themselves moves the counter, and the table and the dead
-        // cycle change only in handlers, so the steps run up to the first one that reaches the next due
-        // cycle: those starting before it, three PPU cycles per CPU cycle.
-        const u32 budget = (next_due() - static_cast<u32>(ppucycles) + 2) / 3;
-        if (dead6502_run(budget, &ppucycles) & DEAD6502_BADOPCODE) {
-            // Negative, as a single step leaves it.
-            ppucycles = static_cast<i32>(static_cast<u32>(ppucycles) + 3u * DEAD6502_BADOPCODE);
-            return 1;
-        }
+    const u32 until = reached();
+    if (until && dead6502_run(&ppucycles, until, reached)) {
+        // Negative, as a single step leaves it.
+        ppucycles = static_cast<i32>(static_cast<u32>(ppucycles) + 3u * DEAD6502_BADOPCODE);
+        return 1;
     }
+    return 0;
 }
 
 int ppu_event_step() {

@@ -654,8 +654,8 @@ TEST_F(cpu_core, wait_loop_rounds_match_stepping) {
 }
 
 // The run loop against plain steps, on a program that burns cycles and raises an IRQ from its own
-// writes, holds that IRQ behind I until a CLI, reads the clock from a register, and waits in a loop
-// that interrupt handlers end, with NMIs and IRQs raised between runs as the line events do.
+// writes, holds such an IRQ behind I until a CLI, reads the clock from a register, and waits in a loop
+// that interrupt handlers end, with NMIs and IRQs raised between stops as the line events do.
 namespace runcheck {
 i32 clock;
 std::vector<i32> reads;  // the clock each register read saw
@@ -667,13 +667,26 @@ void board_write(u32 addr, u8) {
     if (addr == 0x8000) dead6502_burn(7);
     if (addr == 0x8001) dead6502_irq();
 }
+const dead6502data_t *cpu;
+std::vector<std::array<u32, 9>> states;  // at each stop
+u32 seed;
+// Records the stop, raises interrupts now and then, and sets a stop 3 to 270 clocks on.
+u32 reached() {
+    const u32 stop = static_cast<u32>(states.size());
+    states.push_back({static_cast<u32>(clock), cpu->a, cpu->x, cpu->y, cpu->s, cpu->p, cpu->pc, cpu->pending,
+                      static_cast<u32>(dead6502_getcycles())});
+    if (stop % 7 == 3) dead6502_irq();
+    if (stop % 11 == 5) dead6502_nmi();
+    if (stop == 4000) return 0;
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<u32>(clock) + 3 + (seed >> 16) % 268;
+}
 }  // namespace runcheck
 
 TEST(cpu_run, matches_stepping) {
     struct trace_t {
-        std::vector<std::array<u32, 10>> states;
+        std::vector<std::array<u32, 9>> states;
         std::vector<i32> reads;
-        bool operator==(const trace_t &) const = default;
     };
     const auto go = [](bool run) {
         auto b = std::make_unique<bus_t>();
@@ -690,56 +703,47 @@ TEST(cpu_run, matches_stepping) {
             0xCA, 0xD0, 0xF7,                    // DEX; BNE to the STA
             0x8D, 0x01, 0x80, 0xEA, 0xEA, 0x58,  // STA $8001: IRQ behind I; NOP; NOP; CLI
             0xA5, 0x42, 0xF0, 0xFC,              // LDA $42; BEQ back: the wait
-            0xAD, 0x00, 0x70, 0xE6, 0x45,        // LDA $7000; INC $45
+            0xAD, 0x00, 0x70, 0x8D, 0x01, 0x80,  // LDA $7000; STA $8001: IRQ at once
+            0xE6, 0x45,                          // INC $45
             0x4C, 0x00, 0x90});                  // JMP $9000
         poke(*b, 0x9100, {0xE6, 0x44, 0xA5, 0x44, 0xC9, 0x03, 0xD0, 0x02, 0x85, 0x42, 0x40});  // IRQ: the third ends the wait
         poke(*b, 0x9200, {0xAD, 0x00, 0x70, 0xA2, 0x07, 0x40});  // NMI: LDA $7000; LDX #7; RTI
         poke(*b, 0xFFFA, {0x00, 0x92, 0x00, 0x90, 0x00, 0x91});
         // clang-format on
         dead6502_reset();
+        runcheck::cpu = &b->ctx;
         runcheck::clock = 0;
         runcheck::reads.clear();
-        trace_t t;
-        u32 seed = 12345;
-        for (int i = 0; i < 4000; i++) {
-            seed = seed * 1103515245u + 12345u;
-            const u32 budget = 1 + (seed >> 16) % 90;
-            u32 ran = 0;
-            if (run) {
-                ran = dead6502_run(budget, &runcheck::clock);
-            } else {
-                while (ran < budget) {
-                    const u32 n = dead6502_step();
-                    ran += n;
-                    runcheck::clock += static_cast<i32>(3 * n);
-                }
+        runcheck::states.clear();
+        runcheck::seed = 12345;
+        if (run) {
+            EXPECT_EQ(dead6502_run(&runcheck::clock, 1, runcheck::reached), 0u);
+        } else {
+            for (u32 until = 1; until;) {
+                while (static_cast<u32>(runcheck::clock) < until)
+                    runcheck::clock += static_cast<i32>(3 * dead6502_step());
+                until = runcheck::reached();
             }
-            const dead6502data_t &c = b->ctx;
-            t.states.push_back({ran, static_cast<u32>(runcheck::clock), c.a, c.x, c.y, c.s, c.p, c.pc, c.pending,
-                                static_cast<u32>(dead6502_getcycles())});
-            if (i % 7 == 3) dead6502_irq();
-            if (i % 11 == 5) dead6502_nmi();
         }
         EXPECT_GT(b->mem[0x45], 20);  // the wait ended again and again
-        t.reads = runcheck::reads;
-        return t;
+        return trace_t{runcheck::states, runcheck::reads};
     };
     const trace_t stepped = go(false);
     const trace_t ran = go(true);
     ASSERT_EQ(stepped.states.size(), ran.states.size());
-    for (size_t i = 0; i < stepped.states.size(); i++) ASSERT_EQ(stepped.states[i], ran.states[i]) << "run " << i;
+    for (size_t i = 0; i < stepped.states.size(); i++) ASSERT_EQ(stepped.states[i], ran.states[i]) << "stop " << i;
     EXPECT_EQ(stepped.reads, ran.reads);
 }
 
-// An unimplemented opcode ends the run with its burned cycles counted and PC left on it.
+// An unimplemented opcode ends the run with PC left on it and the cycles it burned on the clock.
 TEST_F(cpu_core, run_stops_on_a_bad_opcode) {
     poke(b, 0x9000, {0xEA, 0xFF});
     dead6502_burn(3);
     i32 clock = 10;
     ::testing::internal::CaptureStdout();
-    const u32 n = dead6502_run(100, &clock);
+    const u32 result = dead6502_run(&clock, 1000, [] { return 0u; });
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(n, DEAD6502_BADOPCODE | 5u);
+    EXPECT_EQ(result, DEAD6502_BADOPCODE);
     EXPECT_EQ(clock, 25);
     EXPECT_EQ(b.ctx.pc, 0x9001);
     ::testing::internal::CaptureStdout();
