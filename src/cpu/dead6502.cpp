@@ -45,16 +45,15 @@ static struct {
 } waitcache = {0x10000, nullptr, {}, {}, 0, 0, 0, 0};
 
 // ---- Access paths --------------------------------------------------------------------------------
-// Below $2000 the page is work RAM and needs no pointer test; the 2 KB mirror comes from the mask.
+// A page with a pointer is read and written straight, one with a handler through it; below $2000 the
+// page is work RAM, 2 KB mirrored, which the page's offset mask takes care of.
 
-// The offset mask of each page: below $2000 the page is work RAM, 2 KB mirrored.
 static constexpr u32 pagemask[16] = {0x7FF, 0x7FF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF,
                                      0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF, 0xFFF};
 
 static inline u8 rd(u32 a) {
     const u32 page = a >> 12;
-    if (a < 0x2000) return data->readpages[page][a & 0x7FF];
-    if (const u8 *p = data->readpages[page]) return p[a & 0xFFF];
+    if (const u8 *p = data->readpages[page]) return p[a & pagemask[page]];
     if (const readfunc_t f = data->readfuncs[page]) return f(a);
     return 0;
 }
@@ -62,20 +61,15 @@ static inline u8 rd(u32 a) {
 // Executing from an empty page reads 0, which runs BRK.
 static inline u8 oprd(u32 a) {
     const u32 page = a >> 12;
-    if (a < 0x2000) return data->opreadpages[page][a & 0x7FF];
-    if (const u8 *p = data->opreadpages[page]) return p[a & 0xFFF];
+    if (const u8 *p = data->opreadpages[page]) return p[a & pagemask[page]];
     if (const readfunc_t f = data->opreadfuncs[page]) return f(a);
     return 0;
 }
 
 static inline void wr(u32 a, u8 v) {
     const u32 page = a >> 12;
-    if (a < 0x2000) {
-        data->writepages[page][a & 0x7FF] = v;
-        return;
-    }
     if (u8 *p = data->writepages[page]) {
-        p[a & 0xFFF] = v;
+        p[a & pagemask[page]] = v;
         return;
     }
     if (const writefunc_t f = data->writefuncs[page]) f(a, v);
@@ -201,9 +195,11 @@ static inline void rmw_twice() {
     wr(addr, F(value));
 }
 
-static inline void branch(bool taken) {
+// Taken when the flag is `set`. The flag is looked at after the fetch, so nothing is kept across it.
+template <u8 FLAG, bool set>
+static inline void branch() {
     const i8 offset = static_cast<i8>(fetch8());
-    if (!taken) return;
+    if (((data->p & FLAG) != 0) != set) return;
     addrtmp = static_cast<u16>(data->pc + offset);
     cyclesexec += ((addrtmp ^ data->pc) & 0xFF00) ? 2 : 1;
     data->pc = addrtmp;
@@ -329,16 +325,16 @@ static void op_asl_abx() { rmw<MODE_ABX, asl>(); }
 static void op_asl_acc() { rmw<MODE_ACC, asl>(); }
 static void op_asl_zpg() { rmw<MODE_ZPG, asl>(); }
 static void op_asl_zpx() { rmw<MODE_ZPX, asl>(); }
-static void op_bcc_rel() { branch(!(data->p & FLAG_C)); }
-static void op_bcs_rel() { branch(data->p & FLAG_C); }
-static void op_beq_rel() { branch(data->p & FLAG_Z); }
+static void op_bcc_rel() { branch<FLAG_C, false>(); }
+static void op_bcs_rel() { branch<FLAG_C, true>(); }
+static void op_beq_rel() { branch<FLAG_Z, true>(); }
 static void op_bit_abs() { bit(load<MODE_ABS>()); }
 static void op_bit_zpg() { bit(load<MODE_ZPG>()); }
-static void op_bmi_rel() { branch(data->p & FLAG_N); }
-static void op_bne_rel() { branch(!(data->p & FLAG_Z)); }
-static void op_bpl_rel() { branch(!(data->p & FLAG_N)); }
-static void op_bvc_rel() { branch(!(data->p & FLAG_V)); }
-static void op_bvs_rel() { branch(data->p & FLAG_V); }
+static void op_bmi_rel() { branch<FLAG_N, true>(); }
+static void op_bne_rel() { branch<FLAG_Z, false>(); }
+static void op_bpl_rel() { branch<FLAG_N, false>(); }
+static void op_bvc_rel() { branch<FLAG_V, false>(); }
+static void op_bvs_rel() { branch<FLAG_V, true>(); }
 static void op_cmp_abs() { cmp(load<MODE_ABS>()); }
 static void op_cmp_abx() { cmp(load<MODE_ABX>()); }
 static void op_cmp_aby() { cmp(load<MODE_ABY>()); }
