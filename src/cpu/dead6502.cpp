@@ -122,28 +122,30 @@ static inline u16 indexed(u16 base, u8 index, bool penalty) {
     return static_cast<u16>(base + index);
 }
 
+// The index register is read after the operand fetch, so nothing is kept across a fetch handler.
 template <u8 M>
 static inline u16 effective(bool penalty) {
-    if constexpr (M == MODE_ZPG)
+    if constexpr (M == MODE_ZPG) {
         return fetch8();
-    else if constexpr (M == MODE_ZPX)
-        return static_cast<u8>(fetch8() + data->x);
-    else if constexpr (M == MODE_ZPY)
-        return static_cast<u8>(fetch8() + data->y);
-    else if constexpr (M == MODE_ABS)
+    } else if constexpr (M == MODE_ZPX || M == MODE_ZPY || M == MODE_INX) {
+        const u8 base = fetch8();
+        const u8 pointer = static_cast<u8>(base + (M == MODE_ZPY ? data->y : data->x));
+        if constexpr (M == MODE_INX)
+            return zpword(pointer);
+        else
+            return pointer;
+    } else if constexpr (M == MODE_ABS) {
         return fetch16();
-    else if constexpr (M == MODE_ABX)
-        return indexed(fetch16(), data->x, penalty);
-    else if constexpr (M == MODE_ABY)
-        return indexed(fetch16(), data->y, penalty);
-    else if constexpr (M == MODE_INX)
-        return zpword(static_cast<u8>(fetch8() + data->x));
-    else if constexpr (M == MODE_INY)
-        return indexed(zpword(fetch8()), data->y, penalty);
-    else
+    } else if constexpr (M == MODE_ABX || M == MODE_ABY) {
+        const u16 base = fetch16();
+        return indexed(base, M == MODE_ABX ? data->x : data->y, penalty);
+    } else if constexpr (M == MODE_INY) {
+        const u16 base = zpword(fetch8());
+        return indexed(base, data->y, penalty);
+    } else {
         static_assert(M == MODE_ABS, "mode has no effective address");
+    }
 }
-
 template <u8 M>
 static constexpr bool zeropage = M == MODE_ZPG || M == MODE_ZPX || M == MODE_ZPY;
 
@@ -160,13 +162,14 @@ static inline u8 load() {
     }
 }
 
-template <u8 M>
-static inline void store(u8 v) {
+// The register is read once the address is known, so nothing is kept across a fetch handler.
+template <u8 M, u8 dead6502data_t::*R>
+static inline void store() {
     addr = effective<M>(false);
     if constexpr (zeropage<M>)
-        zpwr(addr, v);
+        zpwr(addr, data->*R);
     else
-        wr(addr, v);
+        wr(addr, data->*R);
 }
 
 template <u8 M, u8 (*F)(u8)>
@@ -414,19 +417,19 @@ static void op_sbc_inx() { sbc(load<MODE_INX>()); }
 static void op_sbc_iny() { sbc(load<MODE_INY>()); }
 static void op_sbc_zpg() { sbc(load<MODE_ZPG>()); }
 static void op_sbc_zpx() { sbc(load<MODE_ZPX>()); }
-static void op_sta_abs() { store<MODE_ABS>(data->a); }
-static void op_sta_abx() { store<MODE_ABX>(data->a); }
-static void op_sta_aby() { store<MODE_ABY>(data->a); }
-static void op_sta_inx() { store<MODE_INX>(data->a); }
-static void op_sta_iny() { store<MODE_INY>(data->a); }
-static void op_sta_zpg() { store<MODE_ZPG>(data->a); }
-static void op_sta_zpx() { store<MODE_ZPX>(data->a); }
-static void op_stx_abs() { store<MODE_ABS>(data->x); }
-static void op_stx_zpg() { store<MODE_ZPG>(data->x); }
-static void op_stx_zpy() { store<MODE_ZPY>(data->x); }
-static void op_sty_abs() { store<MODE_ABS>(data->y); }
-static void op_sty_zpg() { store<MODE_ZPG>(data->y); }
-static void op_sty_zpx() { store<MODE_ZPX>(data->y); }
+static void op_sta_abs() { store<MODE_ABS, &dead6502data_t::a>(); }
+static void op_sta_abx() { store<MODE_ABX, &dead6502data_t::a>(); }
+static void op_sta_aby() { store<MODE_ABY, &dead6502data_t::a>(); }
+static void op_sta_inx() { store<MODE_INX, &dead6502data_t::a>(); }
+static void op_sta_iny() { store<MODE_INY, &dead6502data_t::a>(); }
+static void op_sta_zpg() { store<MODE_ZPG, &dead6502data_t::a>(); }
+static void op_sta_zpx() { store<MODE_ZPX, &dead6502data_t::a>(); }
+static void op_stx_abs() { store<MODE_ABS, &dead6502data_t::x>(); }
+static void op_stx_zpg() { store<MODE_ZPG, &dead6502data_t::x>(); }
+static void op_stx_zpy() { store<MODE_ZPY, &dead6502data_t::x>(); }
+static void op_sty_abs() { store<MODE_ABS, &dead6502data_t::y>(); }
+static void op_sty_zpg() { store<MODE_ZPG, &dead6502data_t::y>(); }
+static void op_sty_zpx() { store<MODE_ZPX, &dead6502data_t::y>(); }
 static void op_brk_imp() {
     data->pc++;
     data->p |= FLAG_B;
