@@ -2,6 +2,7 @@
 // frame-rate overlay, the disk indicator, scaling to the display, and frame pacing.
 #include "platform/video.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
@@ -47,12 +48,20 @@ int fps;
 char fpsstr[256];
 u32 lasttime;
 
-// The source and palette of the row converted last. Many lines repeat the one above them (sky, blank
-// bands, solid floors); such a line under the same colours is a copy of the row already converted.
-u8 lastpixels[256];
-int lastline = -1;
-u32 palettestamp;  // advanced by every palette entry change
-u32 laststamp;
+// What each picture row of the work buffer shows: the indices it was converted from and the palette
+// generation they were converted under. Most lines of a frame repeat the same line of the frame before
+// (still backgrounds, status bars, blank bands), or the line above them (sky, floors); such a line is
+// already on screen or a copy away. Anything else that draws into the buffer makes the rows it touches
+// stale by giving them an old generation; a new generation makes every row stale.
+constexpr int FIRSTROW = 8, ROWS = 224;
+u8 shownpixels[ROWS][256];
+u64 shownstamp[ROWS];
+u64 palettestamp = 1;
+
+void stale_rows(int first, int last) {
+    for (int y = std::max(first, FIRSTROW); y <= std::min(last, FIRSTROW + ROWS - 1); y++)
+        shownstamp[y - FIRSTROW] = palettestamp - 1;
+}
 
 inline void store_pair(u16 *dst, u16 a, u16 b) {
     // Two pixels per 32-bit store, the first at the lower address.
@@ -82,6 +91,8 @@ void draw_overlay() {
         gui_draw_text32(tmpscreen, W, 4, 42, 14, title);
     }
     gui_draw_text32(tmpscreen, W, 4, 244, 14, fpsstr);
+    // The shadow reaches one row below the glyphs.
+    stale_rows(14, 14 + gui_font_char_height);
 }
 
 void draw_disk() {
@@ -89,6 +100,7 @@ void draw_disk() {
     for (int y = 0; y < 24; y++)
         for (int x = 0; x < 24; x++)
             if (u8 v = image[y * 24 + x]) tmpscreen[(8 + y) * W + 24 + x] = palette16[v];
+    stale_rows(8, 8 + 23);
     fdsdrive = 0;
 }
 
@@ -132,7 +144,7 @@ void video_init() {
 }
 
 void video_reinit() {
-    lastline = -1;
+    palettestamp++;
     screenw = W;
     screenh = H;
     screenscale = 1;
@@ -161,33 +173,36 @@ void video_kill() {
 }
 
 void video_setpalentry(int index, u16 colour) {
+    // Games rewrite their whole palette every frame; only a real change makes the converted rows stale.
+    u16 &a = palette16[index & 0xFF], &b = palette16[(index | 0x80) & 0xFF];
+    if (a == colour && b == colour) return;
     palettestamp++;
-    palette16[index & 0xFF] = colour;
-    palette16[(index | 0x80) & 0xFF] = colour;
+    a = colour;
+    b = colour;
 }
 
 void video_updateline(int line, const u8 *pixels) {
     video_backend_line(line, pixels);
-    if (line < 8 || line > 231 || !tmpscreen) return;
+    if (line < FIRSTROW || line >= FIRSTROW + ROWS || !tmpscreen) return;
+    const int r = line - FIRSTROW;
     u16 *const row = tmpscreen + line * W + 32;
-    if (line == lastline + 1 && laststamp == palettestamp && std::memcmp(pixels, lastpixels, 256) == 0) {
+    if (shownstamp[r] == palettestamp && std::memcmp(pixels, shownpixels[r], 256) == 0) return;
+    if (r > 0 && shownstamp[r - 1] == palettestamp && std::memcmp(pixels, shownpixels[r - 1], 256) == 0)
         std::memcpy(row, row - W, 256 * sizeof(u16));
-    } else {
+    else
         convert_row(row, pixels);
-        std::memcpy(lastpixels, pixels, 256);
-        laststamp = palettestamp;
-    }
-    lastline = line;
+    std::memcpy(shownpixels[r], pixels, 256);
+    shownstamp[r] = palettestamp;
 }
 
 void video_update(const u8 *buffer, int pitch) {
     if (!tmpscreen) return;
+    palettestamp++;
     for (int r = 0; r < 232; r++) convert_row(tmpscreen + (r + 8) * W + 32, buffer + r * pitch);
     video_endframe();
 }
 
 void video_endframe() {
-    lastline = -1;
     if (!tmpscreen) return;
     frames++;
     if (config.showinfo) {
@@ -202,6 +217,9 @@ void video_endframe() {
     }
     if (nes->rom && nes->rom->mapper == 20 && fdsdrive) draw_disk();
     present();
+    // Drawing straight into the display surface: a flip may hand back another buffer. The menu draws
+    // over the picture too.
+    if (tmpscreen == surface || gui_active) palettestamp++;
     if (gui_active || config.limitfps) {
         // 17, 17, 16 ms: 60 frames per second on average. Sound is produced per emulated frame, so a
         // flat 16 ms (62.5 fps) would make 4% more samples than the device plays and drop some every frame.
@@ -301,7 +319,11 @@ u16 video_getpixel(int x, int y) {
 }
 
 u16 video_getpalette(int index) { return palette16[index & 0xFF]; }
-u16 *video_getscreen() { return tmpscreen; }
+u16 *video_getscreen() {
+    // The caller may draw anywhere in it.
+    palettestamp++;
+    return tmpscreen;
+}
 u8 *video_getnesscreen() { return nullptr; }
 void video_copyscreen() {}
 void video_minimize() {}

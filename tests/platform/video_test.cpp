@@ -238,3 +238,33 @@ TEST_F(Video, RepeatedLinesFollowPaletteAndFrame) {
     video_updateline(41, a);  // the row above was cleared with the frame behind it
     for (int x = 0; x < 256; x++) EXPECT_EQ(work(32 + x, 41), (x & 31) == 3 ? 0xBEEF : 0x1000 + (x & 31)) << x;
 }
+
+// A line equal to the same line of the frame before keeps its row, unless the colours changed or the title,
+// frame rate or disk indicator was drawn over it.
+TEST_F(Video, RowsKeptFromTheFrameBeforeAreRedrawnWhenDrawnOver) {
+    std::strcpy(image.name, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    image.mapper = 20;
+    nes->rom = &image;
+    u8 a[256];
+    for (int x = 0; x < 256; x++) a[x] = static_cast<u8>(x & 31);
+    auto picture_intact = [&](int y) {
+        for (int x = 0; x < 256; x++) {
+            const u16 want = video_getpalette(a[x]);
+            if (work(32 + x, y) != want) return ::testing::AssertionFailure() << "row " << y << " column " << x;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    struct {
+        int showinfo, disk;
+    } cases[] = {{1, 0}, {0, 3}, {0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.showinfo * 10 + c.disk);
+        config.showinfo = c.showinfo;
+        for (int y : {9, 15, 20, 30, 100}) video_updateline(y, a);
+        fdsdrive = c.disk;
+        video_endframe();
+        if (c.disk == 0 && c.showinfo == 0) video_setpalentry(7, 0x7777);
+        for (int y : {9, 15, 20, 30, 100}) video_updateline(y, a);
+        for (int y : {9, 15, 20, 30, 100}) EXPECT_TRUE(picture_intact(y));
+    }
+}
