@@ -137,31 +137,37 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
         }
         return;
     }
-    // Columns go in pairs that share their attribute bits; the nametable only switches after column 31,
-    // between two pairs. An odd first column is drawn alone, and then the last one is too.
+    // Columns go in fours that share one attribute byte (two bits per pair); the nametable only switches
+    // after column 31, between two such groups. Columns before the first group and after the last are
+    // drawn one at a time.
     int m = 0;
-    if (x & 1) {
+    auto single = [&] {
         drawtile(out, tile(nt[row + x]), shift, attribute());
         out += 8;
-        m = 1;
+        m++;
         if (++x == 32) {
             x = 0;
             n ^= 1;
             nt = cachepage(ntpages, n);
         }
-    }
-    for (; m + 2 <= 34; m += 2, out += 16) {
-        const u32 fill = attribute();
-        drawtile(out, tile(nt[row + x]), shift, fill);
-        drawtile(out + 8, tile(nt[row + x + 1]), shift, fill);
-        x += 2;
+    };
+    while (x & 3) single();
+    for (; m + 4 <= 34; m += 4, out += 32) {
+        const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
+        const u32 left = (a & 3) * 0x04040404u, right = ((a >> 2) & 3) * 0x04040404u;
+        const u8 *const tiles4 = nt + row + x;
+        drawtile(out, tile(tiles4[0]), shift, left);
+        drawtile(out + 8, tile(tiles4[1]), shift, left);
+        drawtile(out + 16, tile(tiles4[2]), shift, right);
+        drawtile(out + 24, tile(tiles4[3]), shift, right);
+        x += 4;
         if (x == 32) {
             x = 0;
             n ^= 1;
             nt = cachepage(ntpages, n);
         }
     }
-    if (m < 34) drawtile(out, tile(nt[row + x]), shift, attribute());
+    while (m < 34) single();
 }
 }  // namespace
 
