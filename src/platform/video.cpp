@@ -57,11 +57,24 @@ constexpr int FIRSTROW = 8, ROWS = 224;
 u8 shownpixels[ROWS][256];
 u64 shownstamp[ROWS];
 u64 palettestamp = 1;
+// Rows of the work buffer changed since the scaled display last showed them. The display surface keeps
+// its pixels between frames, so the rows of an unchanged picture need no scaling again.
+bool rowchanged[H];
 
 void stale_rows(int first, int last) {
-    for (int y = std::max(first, FIRSTROW); y <= std::min(last, FIRSTROW + ROWS - 1); y++)
-        shownstamp[y - FIRSTROW] = palettestamp - 1;
+    for (int y = std::max(first, 0); y <= std::min(last, H - 1); y++) {
+        rowchanged[y] = true;
+        if (y >= FIRSTROW && y < FIRSTROW + ROWS) shownstamp[y - FIRSTROW] = palettestamp - 1;
+    }
 }
+
+void stale_all() {
+    palettestamp++;
+    std::fill(std::begin(rowchanged), std::end(rowchanged), true);
+}
+
+void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst,
+           const bool *changed);
 
 inline void store_pair(u16 *dst, u16 a, u16 b) {
     // Two pixels per 32-bit store, the first at the lower address.
@@ -110,7 +123,8 @@ void present() {
             // The surface's rows were not 640 bytes apart, so the picture is drawn aside and copied.
             for (int y = 0; y < H; y++) std::memcpy(surface + y * surfacepitch, tmpscreen + y * W, W * 2);
         } else {
-            bitmap_scale(32, 8, 256, 224, W, H, W, surfacepitch - W, tmpscreen, surface);
+            scale(32, 8, 256, 224, W, H, W, surfacepitch - W, tmpscreen, surface, rowchanged);
+            std::fill(std::begin(rowchanged), std::end(rowchanged), false);
         }
     }
     if (surface) video_backend_flip();
@@ -144,7 +158,7 @@ void video_init() {
 }
 
 void video_reinit() {
-    palettestamp++;
+    stale_all();
     screenw = W;
     screenh = H;
     screenscale = 1;
@@ -187,6 +201,7 @@ void video_updateline(int line, const u8 *pixels) {
     const int r = line - FIRSTROW;
     u16 *const row = tmpscreen + line * W + 32;
     if (shownstamp[r] == palettestamp && std::memcmp(pixels, shownpixels[r], 256) == 0) return;
+    rowchanged[line] = true;
     if (r > 0 && shownstamp[r - 1] == palettestamp && std::memcmp(pixels, shownpixels[r - 1], 256) == 0)
         std::memcpy(row, row - W, 256 * sizeof(u16));
     else
@@ -197,7 +212,7 @@ void video_updateline(int line, const u8 *pixels) {
 
 void video_update(const u8 *buffer, int pitch) {
     if (!tmpscreen) return;
-    palettestamp++;
+    stale_all();
     for (int r = 0; r < 232; r++) convert_row(tmpscreen + (r + 8) * W + 32, buffer + r * pitch);
     video_endframe();
 }
@@ -219,7 +234,7 @@ void video_endframe() {
     present();
     // Drawing straight into the display surface: a flip may hand back another buffer. The menu draws
     // over the picture too.
-    if (tmpscreen == surface || gui_active) palettestamp++;
+    if (tmpscreen == surface || gui_active) stale_all();
     if (gui_active || config.limitfps) {
         // 17, 17, 16 ms: 60 frames per second on average. Sound is produced per emulated frame, so a
         // flat 16 ms (62.5 fps) would make 4% more samples than the device plays and drop some every frame.
@@ -257,6 +272,13 @@ bool groups_of_five(int sx, u32 xstep, int dw) {
 }  // namespace
 
 void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst) {
+    scale(sx, sy, sw, sh, dw, dh, spitch, dextra, src, dst, nullptr);
+}
+
+namespace {
+// Destination rows whose source row is not `changed` (when given) are left as they are.
+void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst,
+           const bool *changed) {
     if (dw <= 0 || dh <= 0) return;
     u32 xstep = (static_cast<u32>(sw) << 16) / static_cast<u32>(dw);
     u32 ystep = (static_cast<u32>(sh) << 16) / static_cast<u32>(dh);
@@ -265,6 +287,10 @@ void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, in
     const u16 *lastrow = nullptr;
     const u16 *lastdst = nullptr;
     for (int j = 0; j < dh; j++, yacc += ystep) {
+        if (changed && !changed[yacc >> 16]) {
+            dst += dw + dextra;
+            continue;
+        }
         const u16 *row = src + (yacc >> 16) * spitch;
         if (row == lastrow) {
             // A repeated source row scales to the destination row just written.
@@ -311,6 +337,7 @@ void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, in
         dst += dextra;
     }
 }
+}  // namespace
 
 u16 video_getpixel(int x, int y) {
     // The zapper asks with pointer positions up to 255 on both axes; the picture has 240 rows.
@@ -321,7 +348,7 @@ u16 video_getpixel(int x, int y) {
 u16 video_getpalette(int index) { return palette16[index & 0xFF]; }
 u16 *video_getscreen() {
     // The caller may draw anywhere in it.
-    palettestamp++;
+    stale_all();
     return tmpscreen;
 }
 u8 *video_getnesscreen() { return nullptr; }

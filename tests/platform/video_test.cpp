@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -266,5 +267,33 @@ TEST_F(Video, RowsKeptFromTheFrameBeforeAreRedrawnWhenDrawnOver) {
         if (c.disk == 0 && c.showinfo == 0) video_setpalentry(7, 0x7777);
         for (int y : {9, 15, 20, 30, 100}) video_updateline(y, a);
         for (int y : {9, 15, 20, 30, 100}) EXPECT_TRUE(picture_intact(y));
+    }
+}
+
+// The scaled display keeps the rows of an unchanged picture; after every frame it must still be the scaled
+// work buffer, whatever changed: one line, a colour, the overlay going away.
+TEST_F(Video, ScaledDisplayFollowsEveryChangeOfThePicture) {
+    std::strcpy(image.name, "TITLE");
+    nes->rom = &image;
+    const u16 *const work_buffer = video_getscreen();
+    u8 a[256], b[256];
+    for (int x = 0; x < 256; x++) {
+        a[x] = static_cast<u8>(x & 31);
+        b[x] = static_cast<u8>((x + 5) & 31);
+    }
+    std::vector<u16> want(320 * 240);
+    struct {
+        int showinfo, changedline, colour;
+    } frames[] = {{0, -1, -1}, {1, -1, -1}, {1, 100, -1}, {1, -1, -1}, {1, -1, 9}, {0, -1, -1}, {0, -1, -1}};
+    for (const auto &f : frames) {
+        SCOPED_TRACE(f.changedline * 100 + f.colour);
+        config.showinfo = f.showinfo;
+        if (f.colour >= 0) video_setpalentry(f.colour, 0x5A5A);
+        for (int y = 0; y < 240; y++) video_updateline(y, y == f.changedline ? b : a);
+        video_endframe();
+        bitmap_scale(32, 8, 256, 224, 320, 240, 320, 0, work_buffer, want.data());
+        const u16 *shown = headless_surface();
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), shown));
+        EXPECT_EQ(work_buffer[100 * 320 + 32 + 3], video_getpalette(f.changedline == 100 ? b[3] : a[3]));
     }
 }
