@@ -88,14 +88,19 @@ inline void store_le32(u8 *p, u32 v) {
 // The eight pixels of row `group`/`shift` of a decoded tile, with the attribute bits in every byte.
 // A 64-bit host does both halves in one register: the bits the shift brings down from the upper half only
 // reach bits 26-31 of the lower one, which the mask clears. A 32-bit one (the handheld) keeps two words.
-inline void drawtile(u8 *out, const u8 *cp, int shift, u32 fill) {
+// `fill` holds the attribute bits in all eight bytes (see `fills`).
+inline void drawtile(u8 *out, const u8 *cp, int shift, u64 fill) {
     if constexpr (sizeof(void *) == 8) {
-        store_le64(out, ((load_le64(cp) >> shift) & (3 * ones)) | fill * 0x100000001ull);
+        store_le64(out, ((load_le64(cp) >> shift) & (3 * ones)) | fill);
     } else {
-        store_le32(out, ((load_le32(cp) >> shift) & 0x03030303u) | fill);
-        store_le32(out + 4, ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill);
+        const u32 f = static_cast<u32>(fill);
+        store_le32(out, ((load_le32(cp) >> shift) & 0x03030303u) | f);
+        store_le32(out + 4, ((load_le32(cp + 4) >> shift) & 0x03030303u) | f);
     }
 }
+
+// The attribute bits of a palette number, in every byte.
+constexpr u64 fills[4] = {0, 0x04 * ones, 0x08 * ones, 0x0C * ones};
 
 // Boards with a tile hook switch pattern pages while the line is drawn, so those lines look the pages up
 // after every hook call; without one the line's pages are looked up once.
@@ -109,8 +114,14 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     const int hooktable = (nes->control0 >> 4) & 1;
     u8 *const *const cachepages = nes->cachepages;
     u8 *const *const ntpages = nes->ppureadpages + 8;
-    const u8 *tiles[4];
-    for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k) + group;
+    // Tile t of the line's row lies at bases[t >> 6] + 16 t: each base is its page's address less the
+    // offset of the page's first tile, kept as a number so that no pointer leaves its page.
+    uintptr_t bases[4];
+    auto lookup = [&] {
+        for (int k = 0; k < 4; k++)
+            bases[k] = reinterpret_cast<uintptr_t>(cachepage(cachepages, table + k) + group) - 1024u * k;
+    };
+    lookup();
     // Coarse Y, and with it the attribute row and its vertical half, is the same for the whole line.
     const u32 row = v & 0x3E0;
     const u32 attrrow = 0x3C0 + ((v >> 4) & 0x38);
@@ -121,14 +132,14 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
     // A restored state may carry any byte here; only the low three bits are a fine scroll.
     u8 *out = line + 8 - (nes->scrollx & 7);
-    auto attribute = [&] { return ((nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3) * 0x04040404u; };
-    auto tile = [&](u8 t) { return tiles[t >> 6] + (t & 0x3F) * 16; };
+    auto attribute = [&] { return fills[(nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3]; };
+    auto tile = [&](u32 t) { return reinterpret_cast<const u8 *>(bases[t >> 6] + t * 16); };
     if constexpr (Hooked) {
         for (int m = 0; m < 34; m++, out += 8) {
             nt = cachepage(ntpages, n);
             const u8 t = nt[row + x];
             tilehook(t, hooktable);
-            for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k) + group;
+            lookup();
             drawtile(out, tile(t), shift, attribute());
             if (++x == 32) {
                 x = 0;
@@ -154,7 +165,7 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     while (x & 3) single();
     for (; m + 4 <= 34; m += 4, out += 32) {
         const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
-        const u32 left = (a & 3) * 0x04040404u, right = ((a >> 2) & 3) * 0x04040404u;
+        const u64 left = fills[a & 3], right = fills[(a >> 2) & 3];
         const u8 *const tiles4 = nt + row + x;
         drawtile(out, tile(tiles4[0]), shift, left);
         drawtile(out + 8, tile(tiles4[1]), shift, left);
