@@ -253,11 +253,14 @@ void drawspriteline(u8 *line) {
 
 namespace {
 // The sprites in range of each visible line, in memory order, at most nine (the ninth only sets the
-// overflow flag). The lists are built from a copy of the sprite memory once it has read the same at two
-// evaluations in a row, so a game that rewrites its sprites between lines pays no more than the scan.
+// overflow flag). The lists are built from a copy of the sprite memory once nothing has written it between
+// two evaluations, so a game that rewrites its sprites between lines pays no more than the scan. Writers
+// say so through ppu_sprmemchanged; once a frame the copy is also compared whole, so a write that did
+// not (a debugger, a test) is caught by the next frame.
 u8 oamcopy[256];
 int oamheight;
 bool oamlists;
+bool oamchanged = true;
 u8 linesprites[240][9];
 u8 linecount[240];
 
@@ -308,6 +311,8 @@ inline bool takesprite(int &count, int j, int row, int height, int nohit, void (
 }
 }  // namespace
 
+void ppu_sprmemchanged() { oamchanged = true; }
+
 void ppu_getsprites() {
     std::memset(sprtemp, 0, sizeof(sprtemp));
     int height = (nes->control0 & 0x20) ? 16 : 8;
@@ -317,9 +322,11 @@ void ppu_getsprites() {
     const u8 *const sprmem = nes->sprmem;
     const int scanline = nes->scanline;
     if (scanline >= 0 && scanline < 240) {
-        if (height != oamheight || std::memcmp(sprmem, oamcopy, sizeof(oamcopy)) != 0) {
+        if (scanline == 0 && !oamchanged) oamchanged = std::memcmp(sprmem, oamcopy, sizeof(oamcopy)) != 0;
+        if (height != oamheight || oamchanged) {
             std::memcpy(oamcopy, sprmem, sizeof(oamcopy));
             oamheight = height;
+            oamchanged = false;
             oamlists = false;
         } else if (!oamlists) {
             buildlists(height);
