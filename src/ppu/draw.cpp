@@ -196,11 +196,17 @@ void ppu_drawline(u8 *line) {
     if (nes->control1 & 0x10) drawspriteline(line);
 }
 
+namespace {
+int sprcount;  // entries filled by the last evaluation; the rest are empty
+}  // namespace
+
 void drawspriteline(u8 *line) {
     static u8 sprline[264];
     // Only the span the sprites cover is cleared and merged.
     int lo = 264, hi = 0;
-    for (const sprtemp_t &s : sprtemp) {
+    const int count = sprcount;
+    for (int e = 0; e < count; e++) {
+        const sprtemp_t &s = sprtemp[e];
         if (s.kind == 0) continue;
         if (s.x < lo) lo = s.x;
         if (s.x + 8 > hi) hi = s.x + 8;
@@ -211,7 +217,7 @@ void drawspriteline(u8 *line) {
         return;
     }
     std::memset(sprline + lo, 0, hi - lo);
-    for (int e = 7; e >= 0; e--) {
+    for (int e = count - 1; e >= 0; e--) {
         sprtemp_t &s = sprtemp[e];
         if (s.kind == 0) continue;
         const u64 pixels = (s.pixels[0] & 0x03030303u) | (static_cast<u64>(s.pixels[1] & 0x03030303u) << 32);
@@ -314,9 +320,10 @@ inline bool takesprite(int &count, int j, int row, int height, int nohit, void (
 void ppu_sprmemchanged() { oamchanged = true; }
 
 void ppu_getsprites() {
-    std::memset(sprtemp, 0, sizeof(sprtemp));
+    for (sprtemp_t &e : sprtemp) e.kind = 0;
     int height = (nes->control0 & 0x20) ? 16 : 8;
-    int count = 0;
+    int &count = sprcount;
+    count = 0;
     void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
     int nohit = nes->rom && nes->rom->sprite0hack;
     const u8 *const sprmem = nes->sprmem;
