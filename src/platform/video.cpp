@@ -57,30 +57,52 @@ constexpr int FIRSTROW = 8, ROWS = 224;
 u8 shownpixels[ROWS][256];
 u64 shownstamp[ROWS];
 u64 palettestamp = 1;
-// Rows of the work buffer changed since the scaled display last showed them. The display surface keeps
-// its pixels between frames, so the rows of an unchanged picture need no scaling again.
-bool rowchanged[H];
+// What changed in each row of the work buffer since the scaled display last showed it, one bit per span
+// of 16 picture pixels (bit n: pixels 16n to 16n + 15). The display surface keeps its pixels between
+// frames, so only those spans are scaled again. A line that differs from the frame before mostly
+// differs in a few spans (sprites moving over a still background), and only those are converted.
+constexpr int SPAN = 16;
+constexpr u16 ALLSPANS = 0xFFFF;
+u16 rowchanged[H];
 
 void stale_rows(int first, int last) {
     for (int y = std::max(first, 0); y <= std::min(last, H - 1); y++) {
-        rowchanged[y] = true;
+        rowchanged[y] = ALLSPANS;
         if (y >= FIRSTROW && y < FIRSTROW + ROWS) shownstamp[y - FIRSTROW] = palettestamp - 1;
     }
 }
 
 void stale_all() {
     palettestamp++;
-    std::fill(std::begin(rowchanged), std::end(rowchanged), true);
+    std::fill(std::begin(rowchanged), std::end(rowchanged), ALLSPANS);
 }
 
 void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst,
-           const bool *changed);
+           const u16 *changed);
 
 inline void store_pair(u16 *dst, u16 a, u16 b) {
     // Two pixels per 32-bit store, the first at the lower address.
     u32 v = std::endian::native == std::endian::little ? (a | (static_cast<u32>(b) << 16))
                                                        : (b | (static_cast<u32>(a) << 16));
     std::memcpy(dst, &v, 4);
+}
+
+inline void convert_span(u16 *dst, const u8 *src) {
+    for (int x = 0; x < SPAN; x += 8) {
+        store_pair(dst + x, palette16[src[x]], palette16[src[x + 1]]);
+        store_pair(dst + x + 2, palette16[src[x + 2]], palette16[src[x + 3]]);
+        store_pair(dst + x + 4, palette16[src[x + 4]], palette16[src[x + 5]]);
+        store_pair(dst + x + 6, palette16[src[x + 6]], palette16[src[x + 7]]);
+    }
+}
+
+inline bool span_differs(const u8 *a, const u8 *b) {
+    u64 a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&a1, a + 8, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&b1, b + 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) != 0;
 }
 
 inline void convert_row(u16 *dst, const u8 *src) {
@@ -124,7 +146,7 @@ void present() {
             for (int y = 0; y < H; y++) std::memcpy(surface + y * surfacepitch, tmpscreen + y * W, W * 2);
         } else {
             scale(32, 8, 256, 224, W, H, W, surfacepitch - W, tmpscreen, surface, rowchanged);
-            std::fill(std::begin(rowchanged), std::end(rowchanged), false);
+            std::fill(std::begin(rowchanged), std::end(rowchanged), 0);
         }
     }
     if (surface) video_backend_flip();
@@ -200,13 +222,26 @@ void video_updateline(int line, const u8 *pixels) {
     if (line < FIRSTROW || line >= FIRSTROW + ROWS || !tmpscreen) return;
     const int r = line - FIRSTROW;
     u16 *const row = tmpscreen + line * W + 32;
-    if (shownstamp[r] == palettestamp && std::memcmp(pixels, shownpixels[r], 256) == 0) return;
-    rowchanged[line] = true;
-    if (r > 0 && shownstamp[r - 1] == palettestamp && std::memcmp(pixels, shownpixels[r - 1], 256) == 0)
+    u8 *const shown = shownpixels[r];
+    const bool kept = shownstamp[r] == palettestamp;  // the row shows `shown` in today's colours
+    if (kept && std::memcmp(pixels, shown, 256) == 0) return;
+    if (r > 0 && shownstamp[r - 1] == palettestamp && std::memcmp(pixels, shownpixels[r - 1], 256) == 0) {
         std::memcpy(row, row - W, 256 * sizeof(u16));
-    else
+    } else if (kept) {
+        u16 spans = 0;
+        for (int x = 0; x < 256; x += SPAN) {
+            if (!span_differs(pixels + x, shown + x)) continue;
+            convert_span(row + x, pixels + x);
+            std::memcpy(shown + x, pixels + x, SPAN);
+            spans |= static_cast<u16>(1u << (x / SPAN));
+        }
+        rowchanged[line] |= spans;
+        return;
+    } else {
         convert_row(row, pixels);
-    std::memcpy(shownpixels[r], pixels, 256);
+    }
+    rowchanged[line] = ALLSPANS;
+    std::memcpy(shown, pixels, 256);
     shownstamp[r] = palettestamp;
 }
 
@@ -276,9 +311,10 @@ void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, in
 }
 
 namespace {
-// Destination rows whose source row is not `changed` (when given) are left as they are.
+// When `changed` is given, destination rows whose source row has no changed span are left as they are;
+// in rows of groups of five, so are the groups that read no pixel of a changed span.
 void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst,
-           const bool *changed) {
+           const u16 *changed) {
     if (dw <= 0 || dh <= 0) return;
     u32 xstep = (static_cast<u32>(sw) << 16) / static_cast<u32>(dw);
     u32 ystep = (static_cast<u32>(sh) << 16) / static_cast<u32>(dh);
@@ -287,11 +323,39 @@ void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextr
     const u16 *lastrow = nullptr;
     const u16 *lastdst = nullptr;
     for (int j = 0; j < dh; j++, yacc += ystep) {
-        if (changed && !changed[yacc >> 16]) {
+        const u16 spans = changed ? changed[yacc >> 16] : ALLSPANS;
+        if (spans == 0) {
             dst += dw + dextra;
             continue;
         }
         const u16 *row = src + (yacc >> 16) * spitch;
+        if (spans != ALLSPANS && fives && dw == 5 * 4 * SPAN) {
+            // Destination span n holds groups 4n to 4n + 3, made of source pixels 16n - 1 to 16n + 15:
+            // it is redone when its source span or the one before changed.
+            u32 need = (spans | (spans << 1)) & ALLSPANS;
+            const u16 *s = row + sx;
+            if (need & 1) {
+                dst[0] = s[0];
+                std::memcpy(dst + 1, s, 4 * sizeof(u16));
+                std::memcpy(dst + 5, s + 3, 5 * sizeof(u16));
+                std::memcpy(dst + 10, s + 7, 5 * sizeof(u16));
+                std::memcpy(dst + 15, s + 11, 5 * sizeof(u16));
+                need &= need - 1;
+            }
+            while (need) {
+                const int n = std::countr_zero(need);
+                need &= need - 1;
+                u16 *d = dst + 20 * n;
+                const u16 *g = s + 16 * n - 1;
+                std::memcpy(d, g, 5 * sizeof(u16));
+                std::memcpy(d + 5, g + 4, 5 * sizeof(u16));
+                std::memcpy(d + 10, g + 8, 5 * sizeof(u16));
+                std::memcpy(d + 15, g + 12, 5 * sizeof(u16));
+            }
+            lastrow = nullptr;
+            dst += dw + dextra;
+            continue;
+        }
         if (row == lastrow) {
             // A repeated source row scales to the destination row just written.
             std::memcpy(dst, lastdst, static_cast<size_t>(dw) * sizeof(u16));
