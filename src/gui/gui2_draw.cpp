@@ -1,6 +1,8 @@
 // Drawing primitives of the menu screen and the 16-bit overlay variants, the 5x5 font and the menu palette.
 #include "gui/gui2_draw.hpp"
 
+#include <array>
+
 #include "platform/input.hpp"
 
 const u32 gui_palette[42] = {
@@ -191,11 +193,16 @@ void gui_draw_window(const char *title, int x, int y, int w, int h) {
 
 // Glyph of a character: toupper on the signed byte, so codes from 0x80 up never match and draw blank.
 const u8 *gui_font_glyph(char character) {
+    // The search's answer for every code below 128, found once: the first glyph that matches, else glyph 0.
+    static const std::array<u8, 128> first = [] {
+        std::array<u8, 128> t{};
+        for (int i = GUI_FONT_SEARCHED - 1; i >= 0; i--)
+            if (gui_font_map[i] < 128) t[gui_font_map[i]] = static_cast<u8>(i);
+        return t;
+    }();
     int c = static_cast<signed char>(character);
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    for (int i = 0; i < GUI_FONT_SEARCHED; i++)
-        if (gui_font_map[i] == c) return gui_font[i];
-    return gui_font[0];
+    return c >= 0 ? gui_font[first[c]] : gui_font[0];
 }
 
 void gui_draw_char(int colour, int x, int y, char character) {
@@ -247,12 +254,17 @@ void gui_draw_pixel32(u16 *buffer, int p, int colour, int x, int y) {
 }
 
 void gui_draw_char32(u16 *buffer, int p, int colour, int x, int y, char character) {
+    // A colour outside the palette draws no ink; the shadow is drawn all the same.
+    const bool inked = colour >= 0 && colour < GUI_PALETTE_COLOURS;
     const u8 *glyph = gui_font_glyph(character);
+    const u16 ink = inked ? gui_rgb565(gui_palette[colour]) : 0, shadow = gui_rgb565(gui_palette[1]);
     for (int i = 0; i < gui_font_char_height; i++) {
+        if (!glyph[i]) continue;
+        u16 *const row = buffer + (y + i) * p + x;
         for (int j = 0; j < gui_font_char_width; j++) {
             if (!(glyph[i] & (0x10 >> j))) continue;
-            gui_draw_pixel32(buffer, p, colour, x + j, y + i);
-            gui_draw_pixel32(buffer, p, 1, x + j + 1, y + i + 1);
+            if (inked) row[j] = ink;
+            row[p + j + 1] = shadow;
         }
     }
 }

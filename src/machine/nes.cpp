@@ -20,6 +20,7 @@
 #include "input/powerpad.hpp"
 #include "input/zapper.hpp"
 #include "machine/memory.hpp"
+#include "ppu/draw.hpp"
 #include "ppu/event.hpp"
 #include "ppu/io.hpp"
 #include "ppu/palette.hpp"
@@ -57,6 +58,7 @@ static void fix_ports() {
 
 void nes_init() {
     std::memset(nes, 0, offsetof(nes_t, saturation) + sizeof(nes->saturation));
+    ppu_sprmemchanged();
     nes->hue = config.palhue;
     nes->saturation = config.palsat;
     // Work RAM is always behind pages 0 and 1, so a debugger read before the first reset is safe.
@@ -222,6 +224,7 @@ void nes_write_4000(u32 addr, u8 value) {
         // Through the data-read path, so a DMA from mapped registers triggers their handlers.
         const u32 base = static_cast<u32>(value) << 8;
         for (u32 i = 0; i < 256; i++) nes->sprmem[i] = dead6502_read(base + i);
+        ppu_sprmemchanged();
         nes_burn(512);
     } else if (addr == 0x4016) {
         write_devices(value);

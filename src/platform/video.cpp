@@ -2,6 +2,7 @@
 // frame-rate overlay, the disk indicator, scaling to the display, and frame pacing.
 #include "platform/video.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
@@ -47,18 +48,61 @@ int fps;
 char fpsstr[256];
 u32 lasttime;
 
-// The source and palette of the row converted last. Many lines repeat the one above them (sky, blank
-// bands, solid floors); such a line under the same colours is a copy of the row already converted.
-u8 lastpixels[256];
-int lastline = -1;
-u32 palettestamp;  // advanced by every palette entry change
-u32 laststamp;
+// What each picture row of the work buffer shows: the indices it was converted from and the palette
+// generation they were converted under. Most lines of a frame repeat the same line of the frame before
+// (still backgrounds, status bars, blank bands), or the line above them (sky, floors); such a line is
+// already on screen or a copy away. Anything else that draws into the buffer makes the rows it touches
+// stale by giving them an old generation; a new generation makes every row stale.
+constexpr int FIRSTROW = 8, ROWS = 224;
+u8 shownpixels[ROWS][256];
+u64 shownstamp[ROWS];
+u64 palettestamp = 1;
+// What changed in each row of the work buffer since the scaled display last showed it, one bit per span
+// of 16 picture pixels (bit n: pixels 16n to 16n + 15). The display surface keeps its pixels between
+// frames, so only those spans are scaled again. A line that differs from the frame before mostly
+// differs in a few spans (sprites moving over a still background), and only those are converted.
+constexpr int SPAN = 16;
+constexpr u16 ALLSPANS = 0xFFFF;
+u16 rowchanged[H];
+
+void stale_rows(int first, int last) {
+    for (int y = std::max(first, 0); y <= std::min(last, H - 1); y++) {
+        rowchanged[y] = ALLSPANS;
+        if (y >= FIRSTROW && y < FIRSTROW + ROWS) shownstamp[y - FIRSTROW] = palettestamp - 1;
+    }
+}
+
+void stale_all() {
+    palettestamp++;
+    std::fill(std::begin(rowchanged), std::end(rowchanged), ALLSPANS);
+}
+
+void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst,
+           const u16 *changed);
 
 inline void store_pair(u16 *dst, u16 a, u16 b) {
     // Two pixels per 32-bit store, the first at the lower address.
     u32 v = std::endian::native == std::endian::little ? (a | (static_cast<u32>(b) << 16))
                                                        : (b | (static_cast<u32>(a) << 16));
     std::memcpy(dst, &v, 4);
+}
+
+inline void convert_span(u16 *dst, const u8 *src) {
+    for (int x = 0; x < SPAN; x += 8) {
+        store_pair(dst + x, palette16[src[x]], palette16[src[x + 1]]);
+        store_pair(dst + x + 2, palette16[src[x + 2]], palette16[src[x + 3]]);
+        store_pair(dst + x + 4, palette16[src[x + 4]], palette16[src[x + 5]]);
+        store_pair(dst + x + 6, palette16[src[x + 6]], palette16[src[x + 7]]);
+    }
+}
+
+inline bool span_differs(const u8 *a, const u8 *b) {
+    u64 a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&a1, a + 8, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&b1, b + 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) != 0;
 }
 
 inline void convert_row(u16 *dst, const u8 *src) {
@@ -82,6 +126,8 @@ void draw_overlay() {
         gui_draw_text32(tmpscreen, W, 4, 42, 14, title);
     }
     gui_draw_text32(tmpscreen, W, 4, 244, 14, fpsstr);
+    // The shadow reaches one row below the glyphs.
+    stale_rows(14, 14 + gui_font_char_height);
 }
 
 void draw_disk() {
@@ -89,6 +135,7 @@ void draw_disk() {
     for (int y = 0; y < 24; y++)
         for (int x = 0; x < 24; x++)
             if (u8 v = image[y * 24 + x]) tmpscreen[(8 + y) * W + 24 + x] = palette16[v];
+    stale_rows(8, 8 + 23);
     fdsdrive = 0;
 }
 
@@ -98,7 +145,8 @@ void present() {
             // The surface's rows were not 640 bytes apart, so the picture is drawn aside and copied.
             for (int y = 0; y < H; y++) std::memcpy(surface + y * surfacepitch, tmpscreen + y * W, W * 2);
         } else {
-            bitmap_scale(32, 8, 256, 224, W, H, W, surfacepitch - W, tmpscreen, surface);
+            scale(32, 8, 256, 224, W, H, W, surfacepitch - W, tmpscreen, surface, rowchanged);
+            std::fill(std::begin(rowchanged), std::end(rowchanged), 0);
         }
     }
     if (surface) video_backend_flip();
@@ -132,7 +180,7 @@ void video_init() {
 }
 
 void video_reinit() {
-    lastline = -1;
+    stale_all();
     screenw = W;
     screenh = H;
     screenscale = 1;
@@ -161,33 +209,50 @@ void video_kill() {
 }
 
 void video_setpalentry(int index, u16 colour) {
+    // Games rewrite their whole palette every frame; only a real change makes the converted rows stale.
+    u16 &a = palette16[index & 0xFF], &b = palette16[(index | 0x80) & 0xFF];
+    if (a == colour && b == colour) return;
     palettestamp++;
-    palette16[index & 0xFF] = colour;
-    palette16[(index | 0x80) & 0xFF] = colour;
+    a = colour;
+    b = colour;
 }
 
 void video_updateline(int line, const u8 *pixels) {
     video_backend_line(line, pixels);
-    if (line < 8 || line > 231 || !tmpscreen) return;
+    if (line < FIRSTROW || line >= FIRSTROW + ROWS || !tmpscreen) return;
+    const int r = line - FIRSTROW;
     u16 *const row = tmpscreen + line * W + 32;
-    if (line == lastline + 1 && laststamp == palettestamp && std::memcmp(pixels, lastpixels, 256) == 0) {
+    u8 *const shown = shownpixels[r];
+    const bool kept = shownstamp[r] == palettestamp;  // the row shows `shown` in today's colours
+    if (kept && std::memcmp(pixels, shown, 256) == 0) return;
+    if (r > 0 && shownstamp[r - 1] == palettestamp && std::memcmp(pixels, shownpixels[r - 1], 256) == 0) {
         std::memcpy(row, row - W, 256 * sizeof(u16));
+    } else if (kept) {
+        u16 spans = 0;
+        for (int x = 0; x < 256; x += SPAN) {
+            if (!span_differs(pixels + x, shown + x)) continue;
+            convert_span(row + x, pixels + x);
+            std::memcpy(shown + x, pixels + x, SPAN);
+            spans |= static_cast<u16>(1u << (x / SPAN));
+        }
+        rowchanged[line] |= spans;
+        return;
     } else {
         convert_row(row, pixels);
-        std::memcpy(lastpixels, pixels, 256);
-        laststamp = palettestamp;
     }
-    lastline = line;
+    rowchanged[line] = ALLSPANS;
+    std::memcpy(shown, pixels, 256);
+    shownstamp[r] = palettestamp;
 }
 
 void video_update(const u8 *buffer, int pitch) {
     if (!tmpscreen) return;
+    stale_all();
     for (int r = 0; r < 232; r++) convert_row(tmpscreen + (r + 8) * W + 32, buffer + r * pitch);
     video_endframe();
 }
 
 void video_endframe() {
-    lastline = -1;
     if (!tmpscreen) return;
     frames++;
     if (config.showinfo) {
@@ -202,6 +267,9 @@ void video_endframe() {
     }
     if (nes->rom && nes->rom->mapper == 20 && fdsdrive) draw_disk();
     present();
+    // Drawing straight into the display surface: a flip may hand back another buffer. The menu draws
+    // over the picture too.
+    if (tmpscreen == surface || gui_active) stale_all();
     if (gui_active || config.limitfps) {
         // 17, 17, 16 ms: 60 frames per second on average. Sound is produced per emulated frame, so a
         // flat 16 ms (62.5 fps) would make 4% more samples than the device plays and drop some every frame.
@@ -239,6 +307,14 @@ bool groups_of_five(int sx, u32 xstep, int dw) {
 }  // namespace
 
 void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst) {
+    scale(sx, sy, sw, sh, dw, dh, spitch, dextra, src, dst, nullptr);
+}
+
+namespace {
+// When `changed` is given, destination rows whose source row has no changed span are left as they are;
+// in rows of groups of five, so are the groups that read no pixel of a changed span.
+void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextra, const u16 *src, u16 *dst,
+           const u16 *changed) {
     if (dw <= 0 || dh <= 0) return;
     u32 xstep = (static_cast<u32>(sw) << 16) / static_cast<u32>(dw);
     u32 ystep = (static_cast<u32>(sh) << 16) / static_cast<u32>(dh);
@@ -247,7 +323,39 @@ void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, in
     const u16 *lastrow = nullptr;
     const u16 *lastdst = nullptr;
     for (int j = 0; j < dh; j++, yacc += ystep) {
+        const u16 spans = changed ? changed[yacc >> 16] : ALLSPANS;
+        if (spans == 0) {
+            dst += dw + dextra;
+            continue;
+        }
         const u16 *row = src + (yacc >> 16) * spitch;
+        if (spans != ALLSPANS && fives && dw == 5 * 4 * SPAN) {
+            // Destination span n holds groups 4n to 4n + 3, made of source pixels 16n - 1 to 16n + 15:
+            // it is redone when its source span or the one before changed.
+            u32 need = (spans | (spans << 1)) & ALLSPANS;
+            const u16 *s = row + sx;
+            if (need & 1) {
+                dst[0] = s[0];
+                std::memcpy(dst + 1, s, 4 * sizeof(u16));
+                std::memcpy(dst + 5, s + 3, 5 * sizeof(u16));
+                std::memcpy(dst + 10, s + 7, 5 * sizeof(u16));
+                std::memcpy(dst + 15, s + 11, 5 * sizeof(u16));
+                need &= need - 1;
+            }
+            while (need) {
+                const int n = std::countr_zero(need);
+                need &= need - 1;
+                u16 *d = dst + 20 * n;
+                const u16 *g = s + 16 * n - 1;
+                std::memcpy(d, g, 5 * sizeof(u16));
+                std::memcpy(d + 5, g + 4, 5 * sizeof(u16));
+                std::memcpy(d + 10, g + 8, 5 * sizeof(u16));
+                std::memcpy(d + 15, g + 12, 5 * sizeof(u16));
+            }
+            lastrow = nullptr;
+            dst += dw + dextra;
+            continue;
+        }
         if (row == lastrow) {
             // A repeated source row scales to the destination row just written.
             std::memcpy(dst, lastdst, static_cast<size_t>(dw) * sizeof(u16));
@@ -293,6 +401,7 @@ void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, in
         dst += dextra;
     }
 }
+}  // namespace
 
 u16 video_getpixel(int x, int y) {
     // The zapper asks with pointer positions up to 255 on both axes; the picture has 240 rows.
@@ -301,7 +410,11 @@ u16 video_getpixel(int x, int y) {
 }
 
 u16 video_getpalette(int index) { return palette16[index & 0xFF]; }
-u16 *video_getscreen() { return tmpscreen; }
+u16 *video_getscreen() {
+    // The caller may draw anywhere in it.
+    stale_all();
+    return tmpscreen;
+}
 u8 *video_getnesscreen() { return nullptr; }
 void video_copyscreen() {}
 void video_minimize() {}

@@ -4,6 +4,7 @@
 
 #include "types.hpp"
 
+// Change entries through video_setpalentry: converted rows are kept while their colours stand.
 extern u16 palette16[256];
 extern int screenw, screenh, screenscale;
 // Disk activity since the last frame, set by the disk drive: bit 0 read, bit 1 write. Cleared once shown.

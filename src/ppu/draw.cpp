@@ -88,14 +88,19 @@ inline void store_le32(u8 *p, u32 v) {
 // The eight pixels of row `group`/`shift` of a decoded tile, with the attribute bits in every byte.
 // A 64-bit host does both halves in one register: the bits the shift brings down from the upper half only
 // reach bits 26-31 of the lower one, which the mask clears. A 32-bit one (the handheld) keeps two words.
-inline void drawtile(u8 *out, const u8 *cp, int shift, u32 fill) {
+// `fill` holds the attribute bits in all eight bytes (see `fills`).
+inline void drawtile(u8 *out, const u8 *cp, int shift, u64 fill) {
     if constexpr (sizeof(void *) == 8) {
-        store_le64(out, ((load_le64(cp) >> shift) & (3 * ones)) | fill * 0x100000001ull);
+        store_le64(out, ((load_le64(cp) >> shift) & (3 * ones)) | fill);
     } else {
-        store_le32(out, ((load_le32(cp) >> shift) & 0x03030303u) | fill);
-        store_le32(out + 4, ((load_le32(cp + 4) >> shift) & 0x03030303u) | fill);
+        const u32 f = static_cast<u32>(fill);
+        store_le32(out, ((load_le32(cp) >> shift) & 0x03030303u) | f);
+        store_le32(out + 4, ((load_le32(cp + 4) >> shift) & 0x03030303u) | f);
     }
 }
+
+// The attribute bits of a palette number, in every byte.
+constexpr u64 fills[4] = {0, 0x04 * ones, 0x08 * ones, 0x0C * ones};
 
 // Boards with a tile hook switch pattern pages while the line is drawn, so those lines look the pages up
 // after every hook call; without one the line's pages are looked up once.
@@ -109,8 +114,14 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     const int hooktable = (nes->control0 >> 4) & 1;
     u8 *const *const cachepages = nes->cachepages;
     u8 *const *const ntpages = nes->ppureadpages + 8;
-    const u8 *tiles[4];
-    for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k) + group;
+    // Tile t of the line's row lies at bases[t >> 6] + 16 t: each base is its page's address less the
+    // offset of the page's first tile, kept as a number so that no pointer leaves its page.
+    uintptr_t bases[4];
+    auto lookup = [&] {
+        for (int k = 0; k < 4; k++)
+            bases[k] = reinterpret_cast<uintptr_t>(cachepage(cachepages, table + k) + group) - 1024u * k;
+    };
+    lookup();
     // Coarse Y, and with it the attribute row and its vertical half, is the same for the whole line.
     const u32 row = v & 0x3E0;
     const u32 attrrow = 0x3C0 + ((v >> 4) & 0x38);
@@ -121,14 +132,14 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
     // A restored state may carry any byte here; only the low three bits are a fine scroll.
     u8 *out = line + 8 - (nes->scrollx & 7);
-    auto attribute = [&] { return ((nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3) * 0x04040404u; };
-    auto tile = [&](u8 t) { return tiles[t >> 6] + (t & 0x3F) * 16; };
+    auto attribute = [&] { return fills[(nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3]; };
+    auto tile = [&](u32 t) { return reinterpret_cast<const u8 *>(bases[t >> 6] + t * 16); };
     if constexpr (Hooked) {
         for (int m = 0; m < 34; m++, out += 8) {
             nt = cachepage(ntpages, n);
             const u8 t = nt[row + x];
             tilehook(t, hooktable);
-            for (int k = 0; k < 4; k++) tiles[k] = cachepage(cachepages, table + k) + group;
+            lookup();
             drawtile(out, tile(t), shift, attribute());
             if (++x == 32) {
                 x = 0;
@@ -137,31 +148,37 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
         }
         return;
     }
-    // Columns go in pairs that share their attribute bits; the nametable only switches after column 31,
-    // between two pairs. An odd first column is drawn alone, and then the last one is too.
+    // Columns go in fours that share one attribute byte (two bits per pair); the nametable only switches
+    // after column 31, between two such groups. Columns before the first group and after the last are
+    // drawn one at a time.
     int m = 0;
-    if (x & 1) {
+    auto single = [&] {
         drawtile(out, tile(nt[row + x]), shift, attribute());
         out += 8;
-        m = 1;
+        m++;
         if (++x == 32) {
             x = 0;
             n ^= 1;
             nt = cachepage(ntpages, n);
         }
-    }
-    for (; m + 2 <= 34; m += 2, out += 16) {
-        const u32 fill = attribute();
-        drawtile(out, tile(nt[row + x]), shift, fill);
-        drawtile(out + 8, tile(nt[row + x + 1]), shift, fill);
-        x += 2;
+    };
+    while (x & 3) single();
+    for (; m + 4 <= 34; m += 4, out += 32) {
+        const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
+        const u64 left = fills[a & 3], right = fills[(a >> 2) & 3];
+        const u8 *const tiles4 = nt + row + x;
+        drawtile(out, tile(tiles4[0]), shift, left);
+        drawtile(out + 8, tile(tiles4[1]), shift, left);
+        drawtile(out + 16, tile(tiles4[2]), shift, right);
+        drawtile(out + 24, tile(tiles4[3]), shift, right);
+        x += 4;
         if (x == 32) {
             x = 0;
             n ^= 1;
             nt = cachepage(ntpages, n);
         }
     }
-    if (m < 34) drawtile(out, tile(nt[row + x]), shift, attribute());
+    while (m < 34) single();
 }
 }  // namespace
 
@@ -179,11 +196,17 @@ void ppu_drawline(u8 *line) {
     if (nes->control1 & 0x10) drawspriteline(line);
 }
 
+namespace {
+int sprcount;  // entries filled by the last evaluation; the rest are empty
+}  // namespace
+
 void drawspriteline(u8 *line) {
     static u8 sprline[264];
     // Only the span the sprites cover is cleared and merged.
     int lo = 264, hi = 0;
-    for (const sprtemp_t &s : sprtemp) {
+    const int count = sprcount;
+    for (int e = 0; e < count; e++) {
+        const sprtemp_t &s = sprtemp[e];
         if (s.kind == 0) continue;
         if (s.x < lo) lo = s.x;
         if (s.x + 8 > hi) hi = s.x + 8;
@@ -194,7 +217,7 @@ void drawspriteline(u8 *line) {
         return;
     }
     std::memset(sprline + lo, 0, hi - lo);
-    for (int e = 7; e >= 0; e--) {
+    for (int e = count - 1; e >= 0; e--) {
         sprtemp_t &s = sprtemp[e];
         if (s.kind == 0) continue;
         const u64 pixels = (s.pixels[0] & 0x03030303u) | (static_cast<u64>(s.pixels[1] & 0x03030303u) << 32);
@@ -236,11 +259,14 @@ void drawspriteline(u8 *line) {
 
 namespace {
 // The sprites in range of each visible line, in memory order, at most nine (the ninth only sets the
-// overflow flag). The lists are built from a copy of the sprite memory once it has read the same at two
-// evaluations in a row, so a game that rewrites its sprites between lines pays no more than the scan.
+// overflow flag). The lists are built from a copy of the sprite memory once nothing has written it between
+// two evaluations, so a game that rewrites its sprites between lines pays no more than the scan. Writers
+// say so through ppu_sprmemchanged; once a frame the copy is also compared whole, so a write that did
+// not (a debugger, a test) is caught by the next frame.
 u8 oamcopy[256];
 int oamheight;
 bool oamlists;
+bool oamchanged = true;
 u8 linesprites[240][9];
 u8 linecount[240];
 
@@ -291,18 +317,23 @@ inline bool takesprite(int &count, int j, int row, int height, int nohit, void (
 }
 }  // namespace
 
+void ppu_sprmemchanged() { oamchanged = true; }
+
 void ppu_getsprites() {
-    std::memset(sprtemp, 0, sizeof(sprtemp));
+    for (sprtemp_t &e : sprtemp) e.kind = 0;
     int height = (nes->control0 & 0x20) ? 16 : 8;
-    int count = 0;
+    int &count = sprcount;
+    count = 0;
     void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
     int nohit = nes->rom && nes->rom->sprite0hack;
     const u8 *const sprmem = nes->sprmem;
     const int scanline = nes->scanline;
     if (scanline >= 0 && scanline < 240) {
-        if (height != oamheight || std::memcmp(sprmem, oamcopy, sizeof(oamcopy)) != 0) {
+        if (scanline == 0 && !oamchanged) oamchanged = std::memcmp(sprmem, oamcopy, sizeof(oamcopy)) != 0;
+        if (height != oamheight || oamchanged) {
             std::memcpy(oamcopy, sprmem, sizeof(oamcopy));
             oamheight = height;
+            oamchanged = false;
             oamlists = false;
         } else if (!oamlists) {
             buildlists(height);

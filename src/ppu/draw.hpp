@@ -16,5 +16,7 @@ extern u8 screenline[4608];  // visible 256 pixels at offset 8
 extern sprtemp_t sprtemp[8];
 
 void ppu_getsprites();
+// Every write to sprite memory (register, DMA, a loaded state) calls this.
+void ppu_sprmemchanged();
 void ppu_drawline(u8 *line);
 void drawspriteline(u8 *line);

@@ -4,6 +4,7 @@
 #include "cart/mapper_ines.hpp"
 #include "machine/nes.hpp"
 #include "ppu/cache.hpp"
+#include "ppu/draw.hpp"
 #include "ppu/event.hpp"
 #include "ppu/palette.hpp"
 #include "shell/log.hpp"
@@ -129,6 +130,7 @@ void ppu_write(u32 address, u8 value) {
             break;
         case 4:
             nes->sprmem[nes->spraddr++] = value;
+            ppu_sprmemchanged();
             break;
         case 5:
             if (nes->toggle == 0) {

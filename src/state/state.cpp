@@ -13,6 +13,7 @@
 #include "platform/file.hpp"
 #include "platform/sound.hpp"
 #include "platform/stricmp.hpp"
+#include "ppu/draw.hpp"
 #include "ppu/event.hpp"
 #include "ppu/io.hpp"
 #include "shell/config.hpp"
@@ -112,6 +113,7 @@ void apply_ppu(const u8 *b) {
     // into a fresh machine, where it would otherwise stay 0 until the game next writes $2000.
     nes->nmienable = nes->control0 & 0x80;
     std::memcpy(nes->sprmem, b + 13, 256);
+    ppu_sprmemchanged();
     nes->scanline = static_cast<i32>(get_le32(b + 272));
     ppucycles = static_cast<i32>(get_le32(b + 276));
     ppuframes = static_cast<i32>(get_le32(b + 280));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -237,4 +238,87 @@ TEST_F(Video, RepeatedLinesFollowPaletteAndFrame) {
     clearwork();
     video_updateline(41, a);  // the row above was cleared with the frame behind it
     for (int x = 0; x < 256; x++) EXPECT_EQ(work(32 + x, 41), (x & 31) == 3 ? 0xBEEF : 0x1000 + (x & 31)) << x;
+}
+
+// A line equal to the same line of the frame before keeps its row, unless the colours changed or the title,
+// frame rate or disk indicator was drawn over it.
+TEST_F(Video, RowsKeptFromTheFrameBeforeAreRedrawnWhenDrawnOver) {
+    std::strcpy(image.name, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    image.mapper = 20;
+    nes->rom = &image;
+    u8 a[256];
+    for (int x = 0; x < 256; x++) a[x] = static_cast<u8>(x & 31);
+    auto picture_intact = [&](int y) {
+        for (int x = 0; x < 256; x++) {
+            const u16 want = video_getpalette(a[x]);
+            if (work(32 + x, y) != want) return ::testing::AssertionFailure() << "row " << y << " column " << x;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    struct {
+        int showinfo, disk;
+    } cases[] = {{1, 0}, {0, 3}, {0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.showinfo * 10 + c.disk);
+        config.showinfo = c.showinfo;
+        for (int y : {9, 15, 20, 30, 100}) video_updateline(y, a);
+        fdsdrive = c.disk;
+        video_endframe();
+        if (c.disk == 0 && c.showinfo == 0) video_setpalentry(7, 0x7777);
+        for (int y : {9, 15, 20, 30, 100}) video_updateline(y, a);
+        for (int y : {9, 15, 20, 30, 100}) EXPECT_TRUE(picture_intact(y));
+    }
+}
+
+// Only what changed is converted and scaled again: whole lines, single pixels at the edges of the spans the
+// work is split in, a line becoming a copy of the one above, colours, the overlay coming and going. After
+// every frame the work buffer must show the picture and the display must be the scaled work buffer.
+TEST_F(Video, OnlyChangedPartsAreRedrawnAndTheResultIsTheWholePicture) {
+    std::strcpy(image.name, "TITLE");
+    nes->rom = &image;
+    const u16 *const work_buffer = video_getscreen();
+    u8 picture[240][256];
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 256; x++) picture[y][x] = static_cast<u8>((x / 3 + y) & 31);
+    struct Change {
+        int line, x, value;  // x -1: the whole line becomes a copy of the line above
+    };
+    struct Frame {
+        int showinfo, colour;
+        std::vector<Change> changes;
+    } frames[] = {
+        {0, -1, {}},
+        {0, -1, {{100, 15, 7}}},
+        {0, -1, {{100, 16, 12}, {101, 255, 3}, {102, 0, 4}, {8, 31, 1}, {231, 240, 2}}},
+        {0, -1, {{100, 15, 9}, {100, 16, 9}}},  // back to what they were
+        {0, 6, {{150, 128, 6}}},
+        {0, -1, {{103, -1, 0}, {104, -1, 0}}},
+        {1, -1, {}},
+        {1, -1, {{15, 100, 5}}},
+        {0, -1, {}},
+        {0, -1, {}},
+    };
+    std::vector<u16> want(320 * 240);
+    for (size_t f = 0; f < std::size(frames); f++) {
+        SCOPED_TRACE(f);
+        const Frame &frame = frames[f];
+        config.showinfo = frame.showinfo;
+        if (frame.colour >= 0) video_setpalentry(frame.colour, 0x5A5A);
+        for (const Change &c : frame.changes) {
+            if (c.x < 0)
+                std::memcpy(picture[c.line], picture[c.line - 1], 256);
+            else
+                picture[c.line][c.x] = static_cast<u8>(c.value);
+        }
+        for (int y = 0; y < 240; y++) video_updateline(y, picture[y]);
+        video_endframe();
+        for (int y = 8; y < 232; y++) {
+            if (frame.showinfo && y >= 14 && y < 21) continue;
+            for (int x = 0; x < 256; x++)
+                ASSERT_EQ(work_buffer[y * 320 + 32 + x], video_getpalette(picture[y][x])) << x << "," << y;
+        }
+        bitmap_scale(32, 8, 256, 224, 320, 240, 320, 0, work_buffer, want.data());
+        const u16 *shown = headless_surface();
+        for (int i = 0; i < 320 * 240; i++) ASSERT_EQ(shown[i], want[i]) << i % 320 << "," << i / 320;
+    }
 }

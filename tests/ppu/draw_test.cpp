@@ -182,13 +182,16 @@ TEST_F(PpuDraw, SpriteListsFollowEveryChangeOfSpriteMemory) {
     for (int pass = 0; pass < 12; pass++) {
         SCOPED_TRACE(pass);
         if (pass % 3 == 0) nes->control0 ^= 0x20;
-        // Crowd some lines past eight sprites.
+        // Crowd some lines past eight sprites, written behind the renderer's back: the next frame sees them.
         for (int n = 0; n < 64; n++)
             if (rng() % 4 == 0) nes->sprmem[4 * n] = static_cast<u8>(rng() % 3 == 0 ? 100 + rng() % 4 : rng() % 256);
         const int height = (nes->control0 & 0x20) ? 16 : 8;
         for (int line = -1; line < 240; line++) {
-            // Now and then a sprite moves in the middle of the frame.
-            if (pass % 4 == 1 && line % 37 == 5) nes->sprmem[4 * (rng() % 64)] = static_cast<u8>(line + 1);
+            // Now and then a sprite moves in the middle of the frame, through the register.
+            if (pass % 4 == 1 && line % 37 == 5) {
+                ppu_write(0x2003, static_cast<u8>(4 * (rng() % 64)));
+                ppu_write(0x2004, static_cast<u8>(line + 1));
+            }
             std::vector<int> expected;
             for (int n = 0; n < 64 && expected.size() < 9; n++) {
                 int row = line - nes->sprmem[4 * n];

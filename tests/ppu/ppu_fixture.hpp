@@ -8,7 +8,9 @@
 
 #include "cart/mapper_ines.hpp"
 #include "machine/nes.hpp"
+#include "ppu/draw.hpp"
 #include "ppu/event.hpp"
+#include "ppu/io.hpp"
 #include "ppu/ppu.hpp"
 
 struct PpuFixture : ::testing::Test {
@@ -54,6 +56,7 @@ struct PpuFixture : ::testing::Test {
         nes->sprmem[4 * n + 1] = static_cast<u8>(tile);
         nes->sprmem[4 * n + 2] = static_cast<u8>(attr);
         nes->sprmem[4 * n + 3] = static_cast<u8>(x);
+        ppu_sprmemchanged();
     }
     void hidesprites() {
         for (int n = 0; n < 64; n++) setsprite(n, 0xF0, 0, 0, 0);
