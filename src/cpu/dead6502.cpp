@@ -146,6 +146,7 @@ static inline u16 effective(bool penalty) {
         static_assert(M == MODE_ABS, "mode has no effective address");
     }
 }
+
 template <u8 M>
 static constexpr bool zeropage = M == MODE_ZPG || M == MODE_ZPX || M == MODE_ZPY;
 
