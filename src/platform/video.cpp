@@ -106,12 +106,7 @@ inline bool span_differs(const u8 *a, const u8 *b) {
 }
 
 inline void convert_row(u16 *dst, const u8 *src) {
-    for (int x = 0; x < 256; x += 8) {
-        store_pair(dst + x, palette16[src[x]], palette16[src[x + 1]]);
-        store_pair(dst + x + 2, palette16[src[x + 2]], palette16[src[x + 3]]);
-        store_pair(dst + x + 4, palette16[src[x + 4]], palette16[src[x + 5]]);
-        store_pair(dst + x + 6, palette16[src[x + 6]], palette16[src[x + 7]]);
-    }
+    for (int x = 0; x < 256; x += SPAN) convert_span(dst + x, src + x);
 }
 
 void draw_overlay() {
@@ -286,6 +281,20 @@ namespace {
 // The display's scale, 256 columns onto 320, takes five destination pixels from five consecutive source
 // pixels, each group starting on the last pixel of the one before; the truncated step puts the first group
 // one pixel later. Such rows are copied ten bytes at a time.
+// The first group of five repeats source pixel 0; group k after it is source pixels 4k - 1 to 4k + 3.
+inline void first_group(u16 *d, const u16 *s) {
+    d[0] = s[0];
+    std::memcpy(d + 1, s, 4 * sizeof(u16));
+}
+
+// Four groups from `g`, the first source pixel of the first of them.
+inline void four_groups(u16 *d, const u16 *g) {
+    std::memcpy(d, g, 5 * sizeof(u16));
+    std::memcpy(d + 5, g + 4, 5 * sizeof(u16));
+    std::memcpy(d + 10, g + 8, 5 * sizeof(u16));
+    std::memcpy(d + 15, g + 12, 5 * sizeof(u16));
+}
+
 bool groups_of_five(int sx, u32 xstep, int dw) {
     static int lastsx = -1, lastdw = -1;
     static u32 laststep;
@@ -335,22 +344,14 @@ void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextr
             u32 need = (spans | (spans << 1)) & ALLSPANS;
             const u16 *s = row + sx;
             if (need & 1) {
-                dst[0] = s[0];
-                std::memcpy(dst + 1, s, 4 * sizeof(u16));
-                std::memcpy(dst + 5, s + 3, 5 * sizeof(u16));
-                std::memcpy(dst + 10, s + 7, 5 * sizeof(u16));
-                std::memcpy(dst + 15, s + 11, 5 * sizeof(u16));
+                first_group(dst, s);
+                for (int k = 1; k < 4; k++) std::memcpy(dst + 5 * k, s + 4 * k - 1, 5 * sizeof(u16));
                 need &= need - 1;
             }
             while (need) {
                 const int n = std::countr_zero(need);
                 need &= need - 1;
-                u16 *d = dst + 20 * n;
-                const u16 *g = s + 16 * n - 1;
-                std::memcpy(d, g, 5 * sizeof(u16));
-                std::memcpy(d + 5, g + 4, 5 * sizeof(u16));
-                std::memcpy(d + 10, g + 8, 5 * sizeof(u16));
-                std::memcpy(d + 15, g + 12, 5 * sizeof(u16));
+                four_groups(dst + 20 * n, s + 16 * n - 1);
             }
             lastrow = nullptr;
             dst += dw + dextra;
@@ -367,18 +368,12 @@ void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextr
         lastdst = dst;
         if (fives) {
             const u16 *s = row + sx;
-            dst[0] = s[0];
-            std::memcpy(dst + 1, s, 4 * sizeof(u16));
+            first_group(dst, s);
             const int groups = dw / 5;
             u16 *d = dst + 5;
             const u16 *g = s + 3;
             int k = 1;
-            for (; k + 4 <= groups; k += 4, d += 20, g += 16) {
-                std::memcpy(d, g, 5 * sizeof(u16));
-                std::memcpy(d + 5, g + 4, 5 * sizeof(u16));
-                std::memcpy(d + 10, g + 8, 5 * sizeof(u16));
-                std::memcpy(d + 15, g + 12, 5 * sizeof(u16));
-            }
+            for (; k + 4 <= groups; k += 4, d += 20, g += 16) four_groups(d, g);
             for (; k < groups; k++, d += 5, g += 4) std::memcpy(d, g, 5 * sizeof(u16));
             dst += dw + dextra;
             continue;
