@@ -81,7 +81,7 @@ int loadrom(const char *path) {
 void unloadrom() {
     log_message("unloadrom: unloading rom\n");
     if (rom && rom->disk) savediskstate();
-    savesramstate();
+    sramstate_flush();
     nes_unload();
     if (rom) {
         rom_unload(rom);
@@ -262,6 +262,7 @@ int vimbra_main(int argc, char **argv) {
             gui_active = 1;
             continue;
         }
+        sramstate_frame();
         sound_update();
     }
 
