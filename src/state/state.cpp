@@ -26,8 +26,8 @@
 
 namespace {
 const char *const suffixes[4] = {".state", ".diskstate", ".sramstate", ".laststate"};
-const char *const extensions[] = {".nes", ".nes.gz", ".unf", ".unf.gz", ".unif", ".unif.gz",
-                                  ".fds", ".fds.gz", ".nsf", ".nsf.gz"};
+const char *const extensions[] = {".nes",     ".nes.gz", ".unf",    ".unf.gz", ".unif",
+                                  ".unif.gz", ".fds",    ".fds.gz", ".nsf",    ".nsf.gz"};
 
 rom_t *attached() { return nes->rom; }
 
@@ -182,6 +182,9 @@ int nes_savestate(int file) {
     fill_cpu(s->cpu);
     fill_ppu(s->ppu);
     std::memcpy(s->apu, nes->apuregs, BLOCKSIZE_APU);
+    // The $4014 byte is never a sound register; it carries $4017 (frame counter mode and inhibit in bits 7
+    // and 6) with bit 0 set to say so. Older files have 0 there and leave the frame counter as it runs.
+    s->apu[0x14] = static_cast<u8>((nes->apuregs[0x17] & 0xC0) | 1);
     if (r) {
         fill_memory(s->vram, r->vram, r->vramsize, 16384, "CHR RAM");
         fill_memory(s->sram, r->sram, r->sramsize, 32768, "battery RAM");
@@ -308,6 +311,11 @@ void apply_block(int type, u8 *b, rom_t *r) {
             for (u32 i = 0; i < BLOCKSIZE_APU; i++) {
                 apu_write(0x4000 + i, b[i]);
                 nes->apuregs[i] = b[i];
+            }
+            nes->apuregs[0x14] = 0;
+            if (b[0x14] & 1) {
+                nes->apuregs[0x17] = b[0x14] & 0xC0;
+                apu_setframecounter(nes->apuregs[0x17]);
             }
             break;
         case BLOCK_MAPR:
