@@ -35,8 +35,9 @@ int config_nowrite;
         CV_KEY(joypadkeys[n - 1][7], "Joypad " #n " Key Right", "Joypad " #n " Key - Button Right")
 #define CV_RECENT(n) CV_STR(recent[n], "Recent File " #n, "Recent File " #n)
 
-// Ranges: what each consumer can take. The clock is what the clock control accepts; hue is in degrees and
-// saturation far past any useful picture; key codes index the key snapshot.
+// Ranges: what each consumer can take. Hue is in degrees and saturation far past any useful picture; key
+// codes index the key snapshot. The clock is not clamped: the clock control leaves the processor alone for a
+// value it does not accept, and a clamp would turn such a value into a real clock change.
 const configvar_t configvars[] = {
     CV_PATH(rompath, "ROM Path", "Current path to ROM images"),
     CV_PATH(statepath, "State Path", "Path to state saves"),
@@ -44,7 +45,7 @@ const configvar_t configvars[] = {
     CV_PATH(shotpath, "Screenshot Path", "Path to screenshots"),
     CV_INT(fullscreen, "Fullscreen", "Fullscreen video mode (1=320x240)", 0, 1),
     CV_INT(windowed, "Windowed", "Windowed mode flag (1=windowed,0=fullscreen)", 0, 1),
-    CV_INT(cpumhz, "Cpu Frequency", "Dingoo CPU operating frequency (Mhz)", 200, 430),
+    CV_INT(cpumhz, "Cpu Frequency", "Dingoo CPU operating frequency (Mhz)", INT_MIN, INT_MAX),
     CV_INT(fdsbios, "FDS BIOS", "FDS BIOS to use (0=Nintendo,1=HLE)", 0, 1),
     CV_INT(showinfo, "Show Info", "Show ROM Name and FPS at top of screen during gameplay", 0, 1),
     CV_INT(limitfps, "Limit FPS", "Limit frames per second during gameplay (60 fps)", 0, 1),

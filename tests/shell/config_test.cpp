@@ -70,7 +70,9 @@ TEST(Config, LineParsing) {
         {"Palette Saturation = -1", &config.palsat, 0},
         {"Sound Enabled = 7", &config.soundenabled, 1},
         {"Sound Channels = 4096", &config.soundchannels, 255},
-        {"Cpu Frequency = 9999", &config.cpumhz, 430},
+        // The clock control ignores a frequency it does not accept; clamping would really change the clock.
+        {"Cpu Frequency = 9999", &config.cpumhz, 9999},
+        {"Cpu Frequency = 0", &config.cpumhz, 0},
         {"Device1 = -5", &config.devices[1], 0},
         {"Expansion Device = 99", &config.expdevice, 5},
         {"GUI Key Menu = 100000", &config.guikeys[0], JOYKEYS - 1},
