@@ -44,7 +44,10 @@ int save_state_file(const std::string &path) {
         return 1;
     }
     int r = nes_savestate(h);
-    return file_close(h) != 0 ? 1 : r;
+    if (file_close(h) != 0) r = 1;
+    // A refused or failed state leaves no file that could pass for one.
+    if (r != 0) std::remove(path.c_str());
+    return r;
 }
 }  // namespace
 
