@@ -278,9 +278,9 @@ TEST_F(Nsf, PlayIsCalledOnlyOnceThePreviousCallReturned) {
             if (s < lowest) lowest = s;
         }
         // Entered from the idle loop with its return address only: the stack never grows frame by frame.
-        EXPECT_GE(lowest, base - 2) << c.name;
-        EXPECT_GE(nes->ram[0x10], c.minplays) << c.name;
-        EXPECT_LE(nes->ram[0x10], c.maxplays) << c.name;
+        EXPECT_GE(static_cast<int>(lowest), base - 2) << c.name;
+        EXPECT_GE(static_cast<int>(nes->ram[0x10]), c.minplays) << c.name;
+        EXPECT_LE(static_cast<int>(nes->ram[0x10]), c.maxplays) << c.name;
         EXPECT_EQ(dead6502_read(0x3009), 1) << c.name;  // 61 frames played: one second
         detach(rom);
         rom = nullptr;
