@@ -7,7 +7,7 @@
 ; host's registers in the NMI handler, which borrows four zero-page bytes and puts them back.
 ;
 ; Registers of the host side used here (reads):
-;   $3004        command: 1 after every reset, then 0
+;   $3004        command: 1 after every reset, then 0; read once the screen is set up
 ;   $3006        number of songs          $3007  chosen song, from 0
 ;   $3008        1 while playing          $3009  elapsed seconds   $300A  elapsed minutes (up to 99)
 ;   $3090-$30EF  header bytes $0E-$6D: title, artist, copyright, 32 bytes each
@@ -68,7 +68,6 @@ reset:
     lda #0
     sta PPUCTRL
     sta PPUMASK
-    lda BIOSCMD
     bit PPUSTATUS
 @vblank1:
     bit PPUSTATUS
@@ -103,6 +102,8 @@ reset:
     jsr show
     lda #%00001010          ; background on, left column too
     sta PPUMASK
+    ; Taking the reset command tells the host the screen is ready: songs start only from here on.
+    lda BIOSCMD
     jmp idle
 
 nmi:

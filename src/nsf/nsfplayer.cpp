@@ -24,6 +24,10 @@ writefunc_t oldwrite4;
 u8 *readptrF;
 u8 previnput;
 int busy;
+// The player takes its reset command ($3004) once its screen is set up; a song asked for before that starts
+// then, so the player is never sent into a tune half way through drawing.
+bool ready;
+bool startpending;
 u32 elapsed;
 bool bankswitched;
 u32 databanks;  // 4 KB banks the data spans, the range bank numbers fold into
@@ -104,6 +108,7 @@ u8 read_bios(u32 addr) {
         case 0x3004: {
             u8 v = bios_cmd;
             bios_cmd = 0;
+            ready = true;
             return v;
         }
         case 0x3005:
@@ -168,6 +173,13 @@ void place(long at, u32 end) {
     }
 }
 
+u8 joypad_input() {
+    u8 input = 0;
+    for (int slot = 0; slot < 8; slot++)
+        if (joykey(config.joypadkeys[0][slot])) input |= static_cast<u8>(1 << slot);
+    return input;
+}
+
 // Enters a routine with its RTS leading to $3100, where the player waits for the next one.
 void enter(u16 address) {
     dead6502data_t *cpu = dead6502_getdata();
@@ -187,6 +199,10 @@ void nsf_init(int) {
     busy = 0;
     elapsed = 0;
     foldlogged = false;
+    ready = false;
+    startpending = false;
+    // Keys held through a reset (the A that opened the file in the menu) are not new presses.
+    previnput = joypad_input();
     oldwrite4 = mem_getwrite(4);
     mem_setwrite(4, write_regs);
     mem_setwrite(5, write_regs);
@@ -233,12 +249,12 @@ void nsf_line(int line, int) {
         // A routine still running is left alone: its frame is skipped rather than stacked.
         if (!busy) enter(header16(12));
     }
-    u8 input = 0;
-    for (int slot = 0; slot < 8; slot++)
-        if (joykey(config.joypadkeys[0][slot])) input |= static_cast<u8>(1 << slot);
+    const u8 input = joypad_input();
     const u8 newly = input & static_cast<u8>(~previnput);
     previnput = input;
-    if (newly & 0x01) {
+    if (newly & 0x01) startpending = true;
+    if (startpending && ready) {
+        startpending = false;
         playing = 1;
         elapsed = 0;
         dead6502data_t *cpu = dead6502_getdata();
@@ -247,7 +263,10 @@ void nsf_line(int line, int) {
         read_bios(0x3080);
         enter(header16(10));
     }
-    if (newly & 0x02) playing = 0;
+    if (newly & 0x02) {
+        playing = 0;
+        startpending = false;
+    }
     if ((newly & 0x80) && currentsong + 1 < header()[6]) currentsong++;
     if ((newly & 0x40) && currentsong > 0) currentsong--;
 }

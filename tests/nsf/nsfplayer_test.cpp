@@ -44,12 +44,13 @@ std::string nsf_image(const tune_t &t) {
     return img;
 }
 
-// Stand-in player: routines return to $3100, which jumps to the idle loop at $3103; NMI and IRQ only return.
+// Stand-in player: routines return to $3100, which jumps to the idle loop at $3103; NMI and IRQ only return;
+// reset takes the command at $3004 (the player is ready) and idles.
 void standin_bios() {
     std::memset(nsfbios_rom, 0, sizeof(nsfbios_rom));
-    const u8 code[] = {0x4C, 0x03, 0x31, 0x4C, 0x03, 0x31, 0x40};
+    const u8 code[] = {0x4C, 0x03, 0x31, 0x4C, 0x03, 0x31, 0x40, 0xAD, 0x04, 0x30, 0x4C, 0x03, 0x31};
     std::memcpy(nsfbios_rom + 0x100, code, sizeof(code));
-    const u8 vectors[] = {0x06, 0x31, 0x03, 0x31, 0x06, 0x31};
+    const u8 vectors[] = {0x06, 0x31, 0x07, 0x31, 0x06, 0x31};
     std::memcpy(nsfbios_rom + 0xFFA, vectors, sizeof(vectors));
 }
 
@@ -57,6 +58,8 @@ struct Nsf : ::testing::Test {
     rom_t *rom = nullptr;
     void SetUp() override {
         test_fresh_home();
+        config_defaults();
+        config.soundenabled = 0;
         standin_bios();
         std::memset(joykeys, 0, sizeof(joykeys));
     }
@@ -227,7 +230,8 @@ TEST_F(Nsf, JoypadChoosesStartsAndStops) {
     t.init = 0x8010;
     t.data = {0x60};
     ASSERT_NE(load(t), nullptr);
-    tap(6);  // Left at the first song
+    ASSERT_EQ(nes_frame(), 0);  // the player sets up and takes its command
+    tap(6);                     // Left at the first song
     EXPECT_EQ(nsf_status().currentsong, 0);
     for (int expect : {1, 2, 2}) {
         tap(7);
@@ -285,6 +289,26 @@ TEST_F(Nsf, PlayIsCalledOnlyOnceThePreviousCallReturned) {
         detach(rom);
         rom = nullptr;
     }
+}
+
+TEST_F(Nsf, ASongStartsOnlyOnceThePlayerIsReady) {
+    tune_t t;
+    t.data = quick_tune;
+    const int a = config.joypadkeys[0][0];
+    // Held while the file is opened: not a press.
+    joykeys[a] = 1;
+    ASSERT_NE(load(t), nullptr);
+    nsf_line(0, 341);
+    EXPECT_EQ(nsf_status().playing, 0);
+    joykeys[a] = 0;
+    nsf_line(0, 341);
+    // Pressed before the player took its command: the song waits for it.
+    tap(0);
+    EXPECT_EQ(nsf_status().playing, 0);
+    EXPECT_EQ(dead6502_read(0x3004), 1);
+    nsf_line(0, 341);
+    EXPECT_EQ(nsf_status().playing, 1);
+    EXPECT_EQ(dead6502_getdata()->pc, t.init);
 }
 
 TEST_F(Nsf, MachineStateIsRefusedWhileATunePlays) {
