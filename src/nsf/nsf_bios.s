@@ -56,8 +56,12 @@ TEXTWIDTH = 28          ; header text is cut to the screen's width less two colu
 after_routine:
     ldx #$FF
     txs
+; Every byte here is read through the host's register handler, so the wait is a branch to itself: three
+; cycles for two reads.
 idle:
-    jmp idle
+    clv
+@wait:
+    bvc @wait
 .assert after_routine = $3100, error, "routines return to $3100"
 
 reset:
