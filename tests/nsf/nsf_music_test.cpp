@@ -82,7 +82,8 @@ TEST_F(NsfMusic, ConsoleOnlyTunesAreAudibleAndUnclipped) {
         std::vector<std::pair<int, int>> presses = {{10, A}};
         if (c.second) presses.push_back({5, RIGHT});
         const std::vector<i16> s = run(c.image, 900, presses);
-        ASSERT_EQ(s.size(), 900u * 16000 / 60) << c.image;
+        // Samples follow the CPU clock, so a run's count may differ from the nominal one by a few.
+        ASSERT_NEAR(static_cast<double>(s.size()), 900 * 16000 / 60.0, 8) << c.image;
         double sum = 0;
         int peak = 0, clipped = 0;
         for (i16 v : s) {
