@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "cart/boards/boards.hpp"
+#include "cart/rom.hpp"
+#include "nsf/nsfplayer.hpp"
 
 static const mapper_t *const ines_boards[] = {
     &mapper0, &mapper1,  &mapper2,  &mapper3,  &mapper4,  &mapper5,   &mapper7,
@@ -11,6 +13,7 @@ static const mapper_t *const ines_boards[] = {
 };
 
 const mapper_t *mapper_init_ines(int number) {
+    if (number == NSF_MAPPER) return &mapperNSF_MAPPER;
     for (const mapper_t *m : ines_boards)
         if (m->number == number) return m;
     return nullptr;

@@ -37,7 +37,7 @@ static rom_t *identify(int file, rom_t *rom, const u8 *header) {
     } else if (magic(header, unifident, sizeof(unifident))) {
         return rom_load_unif(file, rom);
     } else if (magic(header, nsfident, sizeof(nsfident))) {
-        log_message("rom_load:  nsf files are not supported yet\n");
+        return rom_load_nsf(file, rom);
     } else {
         log_message("bad image\n");
     }

@@ -63,7 +63,7 @@ rom_t *rom_load_ines(int file, rom_t *rom);
 rom_t *rom_load_ines20(int file, rom_t *rom);
 rom_t *rom_load_unif(int file, rom_t *rom);
 rom_t *rom_load_fds(int file, rom_t *rom);  // disk images; not built yet, rom_load refuses them
-rom_t *rom_load_nsf(int file, rom_t *rom);  // NSF music; not built yet, rom_load refuses them
+rom_t *rom_load_nsf(int file, rom_t *rom);  // NSF music: header kept whole, the data in prg (at most 1 MB)
 
 // Helpers shared by the loaders.
 // Reads exactly size bytes into a new heap buffer (size 1 .. ROM_MAXSIZE); none on a short read. The buffer

@@ -153,6 +153,7 @@ static void load_bioses() {
     int hle = load_bios(hle_fds_path, hle_fds_rom, sizeof(hle_fds_rom));
     if (hle == 0) nes->hlefds = hle_fds_rom;
     splash_adddot();
+    install_bios(nsfbios_path);
     load_bios(nsfbios_path, nsfbios_rom, sizeof(nsfbios_rom));
     splash_adddot();
     if (disksys == 0 && hle != 0) config.fdsbios = 0;

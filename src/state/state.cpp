@@ -31,6 +31,10 @@ const char *const extensions[] = {".nes",     ".nes.gz", ".unf",    ".unf.gz", "
 
 rom_t *attached() { return nes->rom; }
 
+// The NSF player keeps its state on the host side where no state block holds it, so a machine state of a
+// playing tune could not be restored; its RAM buffer is no battery save either.
+bool nsf_attached() { return nes->rom && nes->rom->mapper == NSF_MAPPER; }
+
 u32 disksides(const rom_t *r) {
     if (!r->disk || !r->orig_disk || r->disksides == 0) return 0;
     if (r->disksides > DISK_MAXSIDES) {
@@ -172,6 +176,10 @@ void makestatefilename(char *dst, int kind) {
 }
 
 int nes_savestate(int file) {
+    if (nsf_attached()) {
+        log_message("save state: states of nsf music are not supported\n");
+        return 1;
+    }
     auto s = std::make_unique<state_t>();
     std::memset(s.get(), 0, sizeof(state_t));
     rom_t *r = attached();
@@ -424,6 +432,10 @@ int nes_loadsramstate(int file) {
 
 void savestate() {
     if (!attached()) return;
+    if (nsf_attached()) {
+        log_message("save state: states of nsf music are not supported\n");
+        return;
+    }
     static const char *const box[] = {"Saving state...", "Please wait.", nullptr};
     drawbox(box);
     sound_pause();

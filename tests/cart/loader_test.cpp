@@ -41,8 +41,7 @@ TEST(RomLoad, MagicsPickOneLoaderOrARefusal) {
         {"disk with header", std::string("FDS\x1A\x01", 5) + std::string(64, '\0'), false,
          "rom_load:  disk images are not supported yet\n"},
         {"headerless disk", std::string("\x01*NINTENDO-HVC*", 15) + std::string(64, '\0'), false, "bad image\n"},
-        {"nsf", std::string("NESM\x1A\x01", 6) + std::string(200, '\0'), false,
-         "rom_load:  nsf files are not supported yet\n"},
+        {"nsf", std::string("NESM\x1A\x01\x01", 7) + std::string(200, '\0'), true, "read 79 (of 79) bytes prg data\n"},
         {"garbage", std::string(64, 'x'), false, "bad image\n"},
     };
     for (const auto &r : rows) {

@@ -13,6 +13,7 @@
 #include "cart/mapper_unif.hpp"
 #include "cart/rom.hpp"
 #include "machine/nes.hpp"
+#include "nsf/nsfplayer.hpp"
 #include "platform/stricmp.hpp"
 #include "shell/vimbra.hpp"
 #include "test_support.hpp"
@@ -73,7 +74,7 @@ TEST(BoardTables, Lookups) {
     const int served[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 13, 34, 66, 105};
     std::set<int> want(std::begin(served), std::end(served));
     for (int n = -2; n < 4096; n++) EXPECT_EQ(mapper_init_ines(n) != nullptr, want.count(n) == 1) << n;
-    EXPECT_EQ(mapper_init_ines(NSF_MAPPER), nullptr);
+    EXPECT_EQ(mapper_init_ines(NSF_MAPPER), &mapperNSF_MAPPER);
     ASSERT_NE(mapper_init_unif("nes-sxrom"), nullptr);
     EXPECT_STREQ(mapper_init_unif("nes-sxrom")->name, "NES-SXROM");
     EXPECT_STREQ(mapper_init_unif("Namco-118")->name, "NAMCO-118");

@@ -58,7 +58,7 @@ TEST(Main, StartupAndShutdownWithoutImage) {
                              "failed to load bios 'genie.rom.gz'",
                              "failed to load bios 'disksys.rom.gz'",
                              "failed to load bios 'hle_fds.bin.gz'",
-                             "failed to load bios 'nsf_bios.bin.gz'",
+                             "found 'nsf_bios.bin'",
                              "trying to load rom passed as parameter",
                              "everything initialized ok, beginning main loop",
                              "exiting...",
