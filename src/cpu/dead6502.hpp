@@ -61,11 +61,13 @@ enum dead6502_mode : u8 {
     MODE_ZPY = 13,
 };
 
-// What the opcode table says about one opcode: "???", MODE_NONE and 0 cycles when not implemented.
+// What the opcode table says about one opcode. The twelve that lock the chip up are "jam", implied,
+// 0 cycles and not implemented; tracers mark the undocumented ones.
 struct dead6502_opinfo_t {
     char mnemonic[4];
     u8 mode;
     u8 cycles;
     bool implemented;
+    bool undocumented;
 };
 const dead6502_opinfo_t &dead6502_opinfo(u8 opcode);
