@@ -16,6 +16,7 @@
 #include "ppu/draw.hpp"
 #include "ppu/event.hpp"
 #include "ppu/io.hpp"
+#include "ppu/palette.hpp"
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "shell/splash.hpp"
@@ -239,6 +240,8 @@ int nes_loadstate(int file) {
         blocks_free(b);
         log_message("loading block '%.4s'\n", blockids[type]);
     }
+    // The display colours follow palette RAM and the emphasis bits of $2001 as the state left them.
+    palette_setactive((nes->control1 >> 5) & 7);
     log_message("loaded state, %ld bytes\n", file_tell(file));
     return 0;
 }
