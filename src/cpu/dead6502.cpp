@@ -26,6 +26,7 @@ static u8 value;        // last operand of a read-modify-write
 static u16 addrtmp;     // last branch target
 static u8 nztable[256];
 static u8 cycletable[256];
+static bool nmidelay;  // the pending NMI waits for one more instruction
 static u8 irqcycles = 7;
 static u8 nmicycles = 7;
 // The clock at which the run loop's quick steps stop. Whatever needs a look between steps clears it:
@@ -1019,6 +1020,7 @@ void dead6502_init() {
     // A new machine must not inherit cycles charged by the previous one.
     burn = 0;
     stepflags = 0;
+    nmidelay = false;
     waitcache.pc = 0x10000;
 }
 
@@ -1030,6 +1032,7 @@ void dead6502_reset() {
     data->s = 0xFF;
     data->p = 0x24;
     data->pending = 0;
+    nmidelay = false;
     data->totalcycles = 0;
     addr = 0;
     waitcache.pc = 0x10000;
@@ -1039,6 +1042,11 @@ void dead6502_reset() {
 // Enters a pending interrupt, setting the step's cycles; false when none can be entered now.
 // Kept out of line so the instruction path needs no saved registers.
 [[gnu::noinline]] static bool interrupt(dead6502data_t *d) {
+    // Raised on an instruction's last cycle, an NMI is seen only after the next one.
+    if (nmidelay) {
+        nmidelay = false;
+        return false;
+    }
     // NMI first; it leaves I alone and a pending IRQ waits for the next step.
     if (d->pending & 1) {
         cyclesexec = burn;
@@ -1310,6 +1318,11 @@ u32 dead6502_run(i32 *clock, u32 until, u32 (*reached)()) {
 
 void dead6502_nmi() {
     data->pending |= 1;
+    runlimit = 0;
+}
+void dead6502_nmi_next() {
+    data->pending |= 1;
+    nmidelay = true;
     runlimit = 0;
 }
 void dead6502_irq() {

@@ -23,6 +23,7 @@ dead6502data_t *dead6502_getdata();
 void dead6502_reset();           // registers to power-on values, PC from $FFFC
 u32 dead6502_step();             // cycles of one step; bit 31 set on an unimplemented opcode
 void dead6502_nmi();             // pending |= 1
+void dead6502_nmi_next();        // pending |= 1, taken after the next instruction (a write on the last cycle)
 void dead6502_irq();             // pending |= 2
 void dead6502_burn(int cycles);  // charged at the start of the next step
 u8 dead6502_read(u32 address);   // data-read path (handlers fire)

@@ -2,6 +2,7 @@
 #include "ppu/io.hpp"
 
 #include "cart/mapper_ines.hpp"
+#include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
 #include "ppu/cache.hpp"
 #include "ppu/draw.hpp"
@@ -117,6 +118,9 @@ u8 ppu_read(u32 address) {
 void ppu_write(u32 address, u8 value) {
     switch (address & 7) {
         case 0:
+            // Enabling NMI while the vertical-blank flag is up raises one at once; up to cycle 2 of the
+            // frame the vertical-blank event still sees the enable and raises it itself.
+            if (!nes->nmienable && (value & 0x80) && (nes->status & 0x80) && ppucycles >= 2) dead6502_nmi_next();
             nes->control0 = value;
             nes->nmienable = value & 0x80;
             nes->scrolltemp = (nes->scrolltemp & 0x73FF) | ((value & 3u) << 10);

@@ -632,6 +632,17 @@ TEST_F(cpu_core, nmi_before_irq_and_leaves_i_alone) {
     EXPECT_EQ(b.ctx.pc, 0xB000);
 }
 
+// An NMI raised by a write on an instruction's last cycle is taken after the next instruction.
+TEST_F(cpu_core, nmi_next_waits_one_instruction) {
+    poke(b, 0x9000, {0xEA, 0xEA, 0xEA});
+    dead6502_nmi_next();
+    EXPECT_EQ(dead6502_step(), 2u);
+    EXPECT_EQ(b.ctx.pc, 0x9001);
+    EXPECT_EQ(dead6502_step(), 7u);
+    EXPECT_EQ(b.ctx.pc, 0xA000);
+    EXPECT_EQ(peek(b, 0x1FE), 0x01);  // returns to the instruction after the one it waited for
+}
+
 TEST_F(cpu_core, burn_is_charged_on_the_next_step_only) {
     poke(b, 0x9000, {0xEA, 0xEA});
     dead6502_burn(512);

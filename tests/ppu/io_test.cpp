@@ -52,6 +52,31 @@ TEST_F(PpuIo, ControlWritesAndWriteOnlyReads) {
     for (u32 a : {0x2000u, 0x2001u, 0x2003u, 0x2005u, 0x2006u, 0x3FF8u}) EXPECT_EQ(ppu_read(a), 0x5A) << a;
 }
 
+// Turning NMI on while the vertical-blank flag is up raises one, unless it already was on or the
+// vertical-blank event (up to cycle 2) will still see it.
+TEST_F(PpuIo, EnablingNmiDuringVerticalBlank) {
+    struct {
+        const char *name;
+        u8 status, nmienable, value;
+        i32 cycles;
+        bool raised;
+    } cases[] = {
+        {"flag up, turned on", 0x80, 0, 0x80, 100, true},    {"flag down", 0x00, 0, 0x80, 100, false},
+        {"already on", 0x80, 0x80, 0x80, 100, false},        {"turned off", 0x80, 0x80, 0x00, 100, false},
+        {"before the event looks", 0x80, 0, 0x80, 1, false}, {"from cycle 2", 0x80, 0, 0x80, 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nes->cpu.pending = 0;
+        nes->status = c.status;
+        nes->nmienable = c.nmienable;
+        ppucycles = c.cycles;
+        ppu_write(0x2000, c.value);
+        EXPECT_EQ((nes->cpu.pending & 1) != 0, c.raised);
+    }
+    nes->cpu.pending = 0;
+}
+
 TEST_F(PpuIo, StatusReadClearsOnlyVblankAndTheToggle) {
     nes->status = 0xE0;
     nes->readbuf = 0xFF;
