@@ -26,7 +26,9 @@ void dead6502_nmi();             // pending |= 1
 void dead6502_nmi_next();        // pending |= 1, taken after the next instruction (a write on the last cycle)
 void dead6502_irq();             // pending |= 2
 void dead6502_burn(int cycles);  // charged at the start of the next step
-u8 dead6502_read(u32 address);   // data-read path (handlers fire)
+// Ends the run's quick steps after the step in progress and has the run call `reached` for a new `until`.
+void dead6502_yield();
+u8 dead6502_read(u32 address);  // data-read path (handlers fire)
 void dead6502_write(u32 address, u8 value);
 void dead6502_push(u8 value);
 u8 dead6502_pop();

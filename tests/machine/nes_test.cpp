@@ -189,7 +189,7 @@ TEST_F(machine, sound_registers_are_recorded) {
     for (u32 a = 0x4000; a <= 0x4013; a++) EXPECT_EQ(nes->apuregs[a & 0x1F], static_cast<u8>(a));
     EXPECT_EQ(nes->apuregs[0x14], 0);  // the DMA register is not a sound register
     EXPECT_EQ(nes->apuregs[0x15], 0x15);
-    EXPECT_EQ(nes->apuregs[0x17], 0);
+    EXPECT_EQ(nes->apuregs[0x17], 0x17);  // the frame counter's, kept for the state
 }
 
 int dmareads;
