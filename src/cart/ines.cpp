@@ -69,10 +69,7 @@ static const char *guess_board(const rom_t *rom) {
     const u32 k = 1024;
     switch (rom->mapper) {
         case 0:
-            if (rom->chrsize == 0) {
-                log_error("mapper 0: rom must have chr rom\n");
-                return "?";
-            }
+            // Without CHR ROM the board has 8 KB of CHR RAM, as homebrew NROM images commonly do.
             return rom->prgsize == 16 * k ? "NES-NROM-128" : "NES-NROM-256";
         case 2:
             return rom->prgsize == 128 * k ? "NES-UNROM" : "NES-UOROM";

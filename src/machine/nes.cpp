@@ -239,9 +239,10 @@ void nes_write_4000(u32 addr, u8 value) {
         nes->apuregs[addr & 0x1F] = value;
         apu_access_write(addr, value);
     } else if (addr == 0x4014) {
-        // Through the data-read path, so a DMA from mapped registers triggers their handlers.
+        // Through the data-read path, so a DMA from mapped registers triggers their handlers. The copy
+        // starts at the sprite-memory address of $2003 and wraps, leaving that address as it was.
         const u32 base = static_cast<u32>(value) << 8;
-        for (u32 i = 0; i < 256; i++) nes->sprmem[i] = dead6502_read(base + i);
+        for (u32 i = 0; i < 256; i++) nes->sprmem[(nes->spraddr + i) & 255] = dead6502_read(base + i);
         ppu_sprmemchanged();
         nes_burn(512);
     } else if (addr == 0x4016) {

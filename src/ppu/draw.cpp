@@ -226,10 +226,12 @@ void drawspriteline(u8 *line) {
         // Eight pixels at once: the opaque ones (colour not 0) replace what is below them.
         const u64 opaque = bytemask((pixels | (pixels >> 1)) & ones);
         store_le64(dst, (load_le64(dst) & ~opaque) | ((pixels | high) & opaque));
-        // Sprite 0 hits against what is composed so far, so a sprite under its transparent pixels counts.
-        if (s.kind == 2 && (nes->control1 & 0x08) && !(!(nes->control1 & 0x04) && s.x < 8)) {
-            for (int j = 0; j < 8 && s.x + j < 255; j++) {
-                if ((dst[j] & 3) && (line[8 + s.x + j] & 0x0F)) {
+        // Sprite 0 hits where its own pixel and the background's are both opaque; never at x = 255, and
+        // not in the left column while either layer is clipped there.
+        if (s.kind == 2 && (nes->control1 & 0x08)) {
+            const int first = (nes->control1 & 0x06) == 0x06 ? 0 : 8;
+            for (int j = s.x < first ? first - s.x : 0; j < 8 && s.x + j < 255; j++) {
+                if (((pixels >> (8 * j)) & 3) && (line[8 + s.x + j] & 3)) {
                     nes->status |= 0x40;
                     s.kind = 0;
                     break;

@@ -17,6 +17,7 @@
 #include "ppu/draw.hpp"
 #include "ppu/event.hpp"
 #include "ppu/io.hpp"
+#include "ppu/palette.hpp"
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "shell/splash.hpp"
@@ -360,6 +361,8 @@ void apply_block(int type, u8 *b, rom_t *r) {
 void after_apply(const loaded_t &in) {
     if (in.have[BLOCK_NES])
         for (int i = 0; i < 32; i++) pal_write(i, nes->palram[i]);
+    // The display colours follow palette RAM and the emphasis bits of $2001 as the state left them.
+    palette_setactive((nes->control1 >> 5) & 7);
 }
 }  // namespace
 

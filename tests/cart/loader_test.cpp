@@ -287,6 +287,7 @@ TEST(InesLoader, CandidateLineForImagesNotInTheDatabase) {
         {"tgrom.nes", ines_image(8, 0, 4, 0, 3), "NES-TGROM", "ROM_NOCHR"},
         {"unrom.nes", ines_image(8, 0, 2, 0, 4), "NES-UNROM", "ROM_NOCHR"},
         {"nrom.nes", ines_image(1, 1, 0, 0, 5), "NES-NROM-128", "0"},
+        {"nrom-chrram.nes", ines_image(2, 0, 0, 0, 8), "NES-NROM-256", "ROM_NOCHR"},
         {"an1rom.nes", ines_image(4, 0, 7, 0, 6), "NES-AN1ROM", "ROM_NOCHR"},
         {"other.nes", ines_image(1, 1, 66, 0, 7), "?", "0"},
     };
