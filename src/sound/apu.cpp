@@ -9,6 +9,7 @@
 #include "cpu/dead6502.hpp"
 #include "platform/sound.hpp"
 #include "shell/config.hpp"
+#include "sound/expansion.hpp"
 
 static apu_t apu;    // working state
 static apu_t myapu;  // the context the machine keeps
@@ -196,13 +197,12 @@ void apu_process(i16 *buffer, int count) {
         if (mask & 0x04) mix += c2;
         if (mask & 0x08) mix += c3;
         if (mask & 0x10) mix += c4;
-        if (apu.ext && apu.ext->Get) {
-            extcarry += apu.cyclerate;
-            int cycles = extcarry >> 16;
-            extcarry &= 0xFFFF;
-            i32 e = apu.ext->Get(cycles);
-            if (mask & 0x20) mix += e;
-        }
+        // The chips run on the real CPU cycles of each sample and, like the channels, whether heard or not.
+        extcarry += apu.cyclerate;
+        const int cycles = extcarry >> 16;
+        extcarry &= 0xFFFF;
+        const i32 e = expsound_get(cycles);
+        if (mask & 0x20) mix += e;
         if (mix > 32767) mix = 32767;
         if (mix < -32768) mix = -32768;
         buffer[i] = static_cast<i16>(mix);
@@ -382,7 +382,7 @@ u8 apu_read(u32 address) {
 void apu_reset(int) {
     for (u32 a = 0x4000; a <= 0x4013; a++) apu_write(a, 0);
     apu_write(0x4015, 0);
-    if (apu.ext && apu.ext->Reset) apu.ext->Reset();
+    expsound_reset();
 }
 
 void apu_setparams(double basefreq, int samplerate, int refreshrate, int samplebits) {
@@ -406,6 +406,8 @@ void apu_setparams(double basefreq, int samplerate, int refreshrate, int sampleb
 }
 
 apu_t *apu_create(double basefreq, int samplerate, int refreshrate, int samplebits, void (*irqfunc)()) {
+    // A new machine starts without the last image's chips.
+    expsound_unload();
     myapu = apu_t{};
     myapu.process = apu_process;
     myapu.ext = nullptr;
@@ -422,7 +424,7 @@ apu_t *apu_create(double basefreq, int samplerate, int refreshrate, int samplebi
 
 void apu_destroy(apu_t **context) {
     if (!context) return;
-    if (*context && (*context)->ext && (*context)->ext->Unload) (*context)->ext->Unload();
+    expsound_unload();
     *context = nullptr;
 }
 
@@ -447,10 +449,9 @@ void apu_setfilter(int type) { apu.filter = type; }
 void apu_setext(apu_t *context, const soundchip_t *chip) {
     if (!context) return;
     context->ext = chip;
-    if (chip && chip->Load) {
-        chip->Load();
-        apu = *context;
-    }
+    // One chip per board: attaching unloads the one attached before.
+    expsound_attachchip(chip);
+    apu = *context;
 }
 
 void apu_enable() { sound_setcallback(apu_process); }

@@ -8,21 +8,23 @@
 
 static const u8 stateident[4] = {'N', 'S', 'T', 0};
 
-const char blockids[12][4] = {{'?', '?', '?', 0}, {'N', 'E', 'S', 0}, {'C', 'P', 'U', 0}, {'P', 'P', 'U', 0},
-                              {'A', 'P', 'U', 0}, {'V', 'R', 'A', 'M'}, {'B', 'R', 'A', 'M'}, {'S', 'R', 'A', 'M'},
-                              {'W', 'R', 'A', 'M'}, {'M', 'A', 'P', 'R'}, {'D', 'I', 'S', 'K'}, {'E', 'N', 'D', 0}};
-const u32 blocksizes[12] = {0,
-                            BLOCKSIZE_NES,
-                            BLOCKSIZE_CPU,
-                            BLOCKSIZE_PPU,
-                            BLOCKSIZE_APU,
-                            BLOCKSIZE_VRAM,
-                            BLOCKSIZE_VRAM,
-                            BLOCKSIZE_SRAM,
-                            BLOCKSIZE_SRAM,
-                            BLOCKSIZE_MAPR,
-                            BLOCKSIZE_DISK,
-                            0};
+const char blockids[BLOCK_TYPES][4] = {
+    {'?', '?', '?', 0},   {'N', 'E', 'S', 0},   {'C', 'P', 'U', 0},   {'P', 'P', 'U', 0},   {'A', 'P', 'U', 0},
+    {'V', 'R', 'A', 'M'}, {'B', 'R', 'A', 'M'}, {'S', 'R', 'A', 'M'}, {'W', 'R', 'A', 'M'}, {'M', 'A', 'P', 'R'},
+    {'D', 'I', 'S', 'K'}, {'E', 'N', 'D', 0},   {'E', 'X', 'P', 'S'}};
+const u32 blocksizes[BLOCK_TYPES] = {0,
+                                     BLOCKSIZE_NES,
+                                     BLOCKSIZE_CPU,
+                                     BLOCKSIZE_PPU,
+                                     BLOCKSIZE_APU,
+                                     BLOCKSIZE_VRAM,
+                                     BLOCKSIZE_VRAM,
+                                     BLOCKSIZE_SRAM,
+                                     BLOCKSIZE_SRAM,
+                                     BLOCKSIZE_MAPR,
+                                     BLOCKSIZE_DISK,
+                                     0,
+                                     BLOCKSIZE_EXPS};
 
 static int write_all(int file, const void *data, u32 size) {
     return file_write(file, data, static_cast<int>(size)) == static_cast<int>(size) ? 0 : 1;
@@ -36,12 +38,13 @@ int blocks_saveheader(int file) {
 }
 
 int blocks_save(int file, int type, const u8 *payload) {
-    if (type < 1 || type > 11) {
+    if (type < 1 || type >= BLOCK_TYPES) {
         log_message("saveblock: invalid blocktype passed: %d\n", type);
         return 1;
     }
     if (type >= BLOCK_VRAM && type <= BLOCK_WRAM && (!payload || get_le32(payload) == 0)) return 0;
     if (type == BLOCK_DISK && (!payload || payload[0] == 0)) return 0;
+    if (type == BLOCK_EXPS && (!payload || payload[1] == 0)) return 0;
     u8 head[8];
     std::memcpy(head, blockids[type], 4);
     put_le32(head + 4, blocksizes[type]);
@@ -61,6 +64,7 @@ int blocks_savestate(int file, const state_t *s) {
     bad |= blocks_save(file, BLOCK_SRAM, s->sram);
     bad |= blocks_save(file, BLOCK_WRAM, s->wram);
     bad |= blocks_save(file, BLOCK_DISK, s->disk);
+    bad |= blocks_save(file, BLOCK_EXPS, s->exps);
     bad |= blocks_save(file, BLOCK_END, nullptr);
     return bad;
 }
@@ -87,7 +91,7 @@ u8 *blocks_load(int file, int *type) {
         u8 head[8];
         if (file_read(file, head, 8) != 8) return nullptr;
         int t = 0;
-        for (int i = 1; i <= 11; i++)
+        for (int i = 1; i < BLOCK_TYPES; i++)
             if (std::memcmp(head, blockids[i], 4) == 0) t = i;
         if (t == BLOCK_END) {
             *type = BLOCK_END;

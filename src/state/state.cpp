@@ -21,7 +21,10 @@
 #include "shell/splash.hpp"
 #include "shell/vimbra.hpp"
 #include "sound/apu.hpp"
+#include "sound/expansion.hpp"
 #include "state/blocks.hpp"
+
+static_assert(BLOCKSIZE_EXPS == EXPSOUND_BLOCKSIZE);
 
 namespace {
 const char *const suffixes[4] = {".state", ".diskstate", ".sramstate", ".laststate"};
@@ -182,6 +185,7 @@ int nes_savestate(int file) {
         fill_disk(s->disk, r);
     }
     if (nes->mapper && nes->mapper->state) nes->mapper->state(1, s->mapr + 1);
+    if (expsound_attached()) expsound_save(s->exps);
     int bad = blocks_saveheader(file);
     bad |= blocks_savestate(file, s.get());
     log_message("saved state, %ld bytes\n", file_tell(file));
@@ -193,7 +197,9 @@ int nes_loadstate(int file) {
     if (blocks_loadheader(file, header)) return 1;
     rom_t *r = attached();
     int type = 0;
+    bool machine = false, chips = false;
     while (u8 *b = blocks_load(file, &type)) {
+        if (type == BLOCK_CPU) machine = true;
         switch (type) {
         case BLOCK_NES:
             std::memcpy(nes->ram, b, 2048);
@@ -234,11 +240,18 @@ int nes_loadstate(int file) {
                 for (u32 i = 0; i < sides * DISKSIDE_SIZE; i++) r->disk[i] = r->orig_disk[i] ^ b[1 + i];
             }
             break;
+        case BLOCK_EXPS:
+            chips = true;
+            expsound_load(b);
+            break;
         default: break;
         }
         blocks_free(b);
         log_message("loading block '%.4s'\n", blockids[type]);
     }
+    // A machine state without the chips' block (from before it existed) must not leave the notes of the
+    // moment before the load sounding.
+    if (machine && !chips) expsound_reset();
     log_message("loaded state, %ld bytes\n", file_tell(file));
     return 0;
 }

@@ -95,7 +95,7 @@ TEST(Blocks, WriterSkipsEmptyMemoryBlocksAndRejectsBadTypes) {
     int h = file_open(path.c_str(), "uwb");
     u8 empty[BLOCKSIZE_SRAM] = {};
     EXPECT_EQ(blocks_save(h, BLOCK_SRAM, empty), 0);
-    EXPECT_EQ(blocks_save(h, 12, empty), 1);
+    EXPECT_EQ(blocks_save(h, BLOCK_TYPES, empty), 1);
     EXPECT_EQ(blocks_save(h, 0, empty), 1);
     blocks_save(h, BLOCK_END, nullptr);
     file_close(h);
