@@ -36,6 +36,9 @@ static_assert(EXPSOUND_BLOCKSIZE == HEADER + std::size(chips) * AREA);
 constexpr u8 LAYOUT = 1;
 
 u8 attached;
+// The Get of each attached chip, so the sample loop only visits those.
+i32 (*active[std::size(chips)])(int cycles);
+int nactive;
 const soundchip_t *other;  // a chip record of none of the kinds above, attached through apu_setext
 i32 lastin;                // the sum before the DC filter
 i32 dcout;                 // the filter's output
@@ -55,6 +58,7 @@ void expsound_unload() {
         if ((attached & c.bit) && c.chip->Unload) c.chip->Unload();
     if (other && other->Unload) other->Unload();
     attached = 0;
+    nactive = 0;
     other = nullptr;
 }
 
@@ -72,6 +76,7 @@ void expsound_attach(u8 bits) {
         if (!(bits & c.bit)) continue;
         if (c.chip->Load) c.chip->Load();
         attached |= c.bit;
+        active[nactive++] = c.chip->Get;
     }
     lastin = dcout = 0;
 }
@@ -85,17 +90,15 @@ void expsound_attachchip(const soundchip_t *chip) {
 }
 
 i32 expsound_get(int cycles) {
-    // Another kind of chip gives its contribution as it is.
-    const i32 extra = other && other->Get ? other->Get(cycles) : 0;
-    if (!attached) return extra;
-    i32 in = 0;
-    for (const expchip_t &c : chips)
-        if (attached & c.bit) in += c.chip->Get(cycles);
+    // A chip record of another kind is attached alone and gives its contribution as it is.
+    if (!nactive) return other && other->Get ? other->Get(cycles) : 0;
+    i32 in = active[0](cycles);
+    for (int i = 1; i < nactive; i++) in += active[i](cycles);
     // One-pole high-pass with a time constant of 16384 CPU cycles (about 17 Hz).
     const int k = cycles < 16384 ? cycles : 16384;
     dcout += in - lastin - static_cast<i32>((static_cast<long long>(dcout) * k) >> 14);
     lastin = in;
-    return dcout + extra;
+    return dcout;
 }
 
 void expsound_write(u32 address, u8 value) {

@@ -28,7 +28,7 @@ const u8 opll_vrc7_patches[15][8] = {
 };
 
 // -log2(sin((2i + 1) pi / 1024)) in 8 fractional bits: the first quarter of the wave.
-static const u16 logsin[256] = {
+static constexpr u16 logsin[256] = {
     2137, 1731, 1543, 1419, 1326, 1252, 1190, 1137, 1091, 1050, 1013, 979, 949, 920, 894, 869, 846, 825, 804, 785,
     767,  749,  732,  717,  701,  687,  672,  659,  646,  633,  621,  609, 598, 587, 576, 566, 556, 546, 536, 527,
     518,  509,  501,  492,  484,  476,  468,  461,  453,  446,  439,  432, 425, 418, 411, 405, 399, 392, 386, 380,
@@ -45,7 +45,7 @@ static const u16 logsin[256] = {
 };
 
 // 2047 * 2^(-i / 256).
-static const u16 exptab[256] = {
+static constexpr u16 exptab[256] = {
     2047, 2041, 2036, 2030, 2025, 2019, 2014, 2009, 2003, 1998, 1992, 1987, 1982, 1976, 1971, 1966, 1960, 1955, 1950,
     1944, 1939, 1934, 1929, 1923, 1918, 1913, 1908, 1903, 1898, 1892, 1887, 1882, 1877, 1872, 1867, 1862, 1857, 1852,
     1847, 1842, 1837, 1832, 1827, 1822, 1817, 1812, 1807, 1802, 1798, 1793, 1788, 1783, 1778, 1773, 1769, 1764, 1759,
@@ -127,72 +127,100 @@ static u32 op_step(const opll_t *o, int c, int op, int pm) {
 }
 
 // Rebuilds everything derived from the registers of channel c.
+static constexpr u32 EG_NEVER = 0x7FFFFFFF;
+
+// The rate and its gating mask for the operator's state: slow rates are considered only every 2^shift
+// chip samples (attack steps with the counter's two lowest bits ignored), fast ones every sample.
+static void set_rate(opll_t *o, int c, int op) {
+    opll_op_t &p = o->ch[c].op[op];
+    p.rate = op_rate(o, c, op);
+    if (p.rate < 4 || (p.egstate != EG_ATTACK && p.egstate != EG_DAMP && p.eglevel >= 127))
+        p.egmask = EG_NEVER;
+    else if (p.egstate == EG_ATTACK)
+        p.egmask = p.rate >= 44 ? 0 : (1u << (11 - p.rate / 4)) - 1;
+    else
+        p.egmask = p.rate >= 52 ? 0 : (1u << (13 - p.rate / 4)) - 1;
+}
+
+// Rebuilds everything derived from the registers of channel c.
 static void ch_update(opll_t *o, int c) {
     opll_ch_t &ch = o->ch[c];
     const u8 inst = o->regs[0x30 + c] >> 4;
     ch.patch = inst == 0 ? o->regs : opll_vrc7_patches[inst - 1];
+    const u8 *patch = ch.patch;
     for (int op = 0; op < 2; op++) {
-        ch.op[op].step = op_step(o, c, op, 0);
-        ch.op[op].ksl = op_ksl(o, c, op);
-        ch.op[op].rate = op_rate(o, c, op);
+        opll_op_t &p = ch.op[op];
+        p.step = op_step(o, c, op, 0);
+        p.vibstep = ((ml2[patch[op] & 15] << block(o, c)) * o->stepratio) >> 18;
+        p.ksl = op_ksl(o, c, op);
+        p.level = static_cast<u16>(p.ksl + (op == 0 ? 2u * (patch[2] & 0x3F) : 8u * (o->regs[0x30 + c] & 15)));
+        p.ammask = (patch[op] & 0x80) ? 0xFF : 0;
+        p.half = patch[3] & (op == 0 ? 0x08 : 0x10);
+        set_rate(o, c, op);
     }
 }
 
 static void set_state(opll_t *o, int c, int op, u8 state) {
     o->ch[c].op[op].egstate = state;
-    o->ch[c].op[op].rate = op_rate(o, c, op);
+    set_rate(o, c, op);
 }
 
-static bool considered(u32 counter, u32 rate, int shift) {
-    if (shift > 0 && (counter & ((1u << shift) - 1)) != 0) return false;
-    return (step_pattern[rate & 3] >> ((counter >> (shift > 0 ? shift : 0)) & 7)) & 1;
+// Whether the envelope steps at chip sample t for a rate whose steps are considered every 2^shift samples:
+// of each 8 considered, 4 to 7 go ahead by rate & 3.
+static bool gate(u32 t, u32 rate, int shift) { return (step_pattern[rate & 3] >> ((t >> shift) & 7)) & 1; }
+
+static void attack_step(opll_op_t &p, int frac) {
+    const int next = p.eglevel - (p.eglevel >> frac) - 1;
+    p.eglevel = static_cast<u8>(next < 0 ? 0 : next);
 }
 
-// One envelope step of one operator at the chip's own sample rate.
-static void eg_tick(opll_t *o, int c, int op) {
+static u32 decay_add(u32 t, u32 rate) {
+    if (rate < 56) return (step_pattern[rate & 3] >> (t & 7)) & 1;
+    if (rate < 60) return 1 + ((extra_pattern[rate & 3] >> (t & 7)) & 1);
+    return 2;
+}
+
+// The envelope steps of one operator for chip samples c0 + 1 .. c0 + n; the caller skips the spans in which
+// the operator's gating mask lets no step through, which is most of them.
+static void eg_run(opll_t *o, int c, int op, u32 c0, u32 n) {
     opll_op_t &p = o->ch[c].op[op];
     const u32 rate = p.rate;
-    const u32 counter = o->egcounter;
     if (p.egstate == EG_ATTACK) {
         if (rate >= 60) {
             p.eglevel = 0;
-        } else if (rate >= 4 && p.eglevel > 0) {
-            // Attack steps are gated like decay steps with the two lowest counter bits ignored; from rate
-            // 48 up a step comes every sample and takes a growing fraction of the level.
-            int frac = 4;
-            bool go;
-            if (rate >= 48) {
-                go = true;
-                frac = rate >= 56 ? 2 : rate >= 52 ? 3 : 4;
-            } else {
-                go = considered(counter, rate, 11 - static_cast<int>(rate / 4));
-            }
-            if (go) {
-                const int next = p.eglevel - (p.eglevel >> frac) - 1;
-                p.eglevel = static_cast<u8>(next < 0 ? 0 : next);
-            }
+        } else if (rate >= 48) {
+            // From rate 48 up a step comes every sample and takes a growing fraction of the level.
+            const int frac = rate >= 56 ? 2 : rate >= 52 ? 3 : 4;
+            for (u32 i = 0; i < n && p.eglevel > 0; i++) attack_step(p, frac);
+        } else if (rate >= 4) {
+            // Attack steps are gated like decay steps with the two lowest counter bits ignored.
+            const int shift = 11 - static_cast<int>(rate / 4);
+            for (u32 t = ((c0 >> shift) + 1) << shift; t <= c0 + n; t += 1u << shift)
+                if (gate(t, rate, shift) && p.eglevel > 0) attack_step(p, 4);
         }
         if (p.eglevel == 0) set_state(o, c, op, EG_DECAY);
         return;
     }
-    if (rate >= 4 && p.eglevel < 127) {
-        u32 add = 0;
-        if (rate < 52)
-            add = considered(counter, rate, 13 - static_cast<int>(rate / 4)) ? 1 : 0;
-        else if (rate < 56)
-            add = (step_pattern[rate & 3] >> (counter & 7)) & 1;
-        else if (rate < 60)
-            add = 1 + ((extra_pattern[rate & 3] >> (counter & 7)) & 1);
-        else
-            add = 2;
-        p.eglevel = static_cast<u8>(p.eglevel + add > 127 ? 127 : p.eglevel + add);
+    if (rate < 4 || p.eglevel >= 127) {
+        if (p.egstate == EG_DECAY && (p.eglevel >> 3) >= (o->ch[c].patch[6 + op] >> 4)) set_state(o, c, op, EG_SUSTAIN);
+        return;
     }
+    u32 level = p.eglevel;
+    if (rate < 52) {
+        const int shift = 13 - static_cast<int>(rate / 4);
+        for (u32 t = ((c0 >> shift) + 1) << shift; t <= c0 + n; t += 1u << shift) level += gate(t, rate, shift);
+    } else {
+        for (u32 t = c0 + 1; t <= c0 + n; t++) level += decay_add(t, rate);
+    }
+    p.eglevel = static_cast<u8>(level > 127 ? 127 : level);
+    if (p.eglevel == 127) p.egmask = EG_NEVER;
     if (p.egstate == EG_DECAY && (p.eglevel >> 3) >= (o->ch[c].patch[6 + op] >> 4)) set_state(o, c, op, EG_SUSTAIN);
 }
 
-static void eg_channel(opll_t *o, int c) {
+static void eg_channel(opll_t *o, int c, u32 c0, u32 n) {
     opll_ch_t &ch = o->ch[c];
-    for (int op = 0; op < 2; op++) eg_tick(o, c, op);
+    for (int op = 0; op < 2; op++)
+        if ((c0 & ch.op[op].egmask) + n > ch.op[op].egmask) eg_run(o, c, op, c0, n);
     // The carrier ends the damping of both operators; the new note starts from phase 0.
     if (ch.op[1].egstate == EG_DAMP && ch.op[1].eglevel >= EG_DAMPED) {
         for (int op = 0; op < 2; op++) {
@@ -238,25 +266,40 @@ static u32 am_level(u32 pos) {
     return 12 - (pos - 114) / 8;
 }
 
+// The whole period of -log2(sin), bit 15 marking the negative half, built from the quarter table.
+struct sinewave_t {
+    u16 v[1024];
+    constexpr sinewave_t() : v() {
+        for (int i = 0; i < 1024; i++) {
+            const int q = (i & 256) ? 255 - (i & 255) : i & 255;
+            v[i] = static_cast<u16>(logsin[q] | ((i & 512) ? 0x8000 : 0));
+        }
+    }
+};
+static constexpr sinewave_t sinewave;
+
 static i32 op_out(u32 index, bool half, u32 att) {
-    index &= 1023;
-    if (half && (index & 512)) return 0;
-    const u32 q = (index & 256) ? 255 - (index & 255) : index & 255;
-    const u32 l = logsin[q] + (att << 4);
-    const i32 v = (l >> 8) >= 12 ? 0 : exptab[l & 255] >> (l >> 8);
-    return (index & 512) ? -v : v;
+    const u32 w = sinewave.v[index & 1023];
+    if (half && (w & 0x8000)) return 0;
+    const u32 l = (w & 0x7FFF) + (att << 4);
+    const i32 v = l >= (12 << 8) ? 0 : exptab[l & 255] >> (l >> 8);
+    return (w & 0x8000) ? -v : v;
 }
 
 i16 opll_calc(opll_t *o) {
     if (!o) return 0;
+    // The chip samples that fall into this output sample.
     o->tickfrac += o->stepratio;
-    while (o->tickfrac >= 0x10000) {
-        o->tickfrac -= 0x10000;
-        o->egcounter++;
-        if ((o->egcounter & 63) == 0) o->ampos = o->ampos >= 209 ? 0 : o->ampos + 1;
-        for (int c = 0; c < OPLL_CHANNELS; c++) eg_channel(o, c);
-    }
+    const u32 n = o->tickfrac >> 16;
+    o->tickfrac &= 0xFFFF;
+    // The counter keeps 24 bits (a multiple of every gating period), so c0 + n never wraps in the loops.
+    const u32 c0 = o->egcounter;
+    if (((c0 + n) >> 6) != (c0 >> 6)) o->ampos = o->ampos >= 209 ? 0 : o->ampos + 1;
+    o->egcounter = (c0 + n) & 0xFFFFFF;
+    if (n)
+        for (int c = 0; c < OPLL_CHANNELS; c++) eg_channel(o, c, c0, n);
     const u32 am = am_level(o->ampos);
+    // Over the eight vibrato phases: 0, h/2, h, h/2, 0, -h/2, -h, -h/2 with h the F-number's top bits.
     const u32 pmphase = (o->egcounter >> 10) & 7;
     i32 sum = 0;
     for (int c = 0; c < OPLL_CHANNELS; c++) {
@@ -266,25 +309,24 @@ i16 opll_calc(opll_t *o) {
         const u8 *patch = ch.patch;
         u32 mstep = m.step, kstep = k.step;
         if ((patch[0] | patch[1]) & 0x40) {
-            // Over the eight vibrato phases: 0, h/2, h, h/2, 0, -h/2, -h, -h/2 with h the F-number's top bits.
             const int h = static_cast<int>(fnum(o, c) >> 6);
             int pm = (pmphase & 3) == 0 ? 0 : (pmphase & 3) == 2 ? h : h >> 1;
             if (pmphase & 4) pm = -pm;
-            if (patch[0] & 0x40) mstep = op_step(o, c, 0, pm);
-            if (patch[1] & 0x40) kstep = op_step(o, c, 1, pm);
+            if (patch[0] & 0x40) mstep += static_cast<u32>(pm * static_cast<i32>(m.vibstep));
+            if (patch[1] & 0x40) kstep += static_cast<u32>(pm * static_cast<i32>(k.vibstep));
         }
         if (k.eglevel < EG_OFF) {
             i32 mout = 0;
             if (m.eglevel < EG_OFF) {
                 const u32 fb = patch[3] & 7;
                 const i32 self = fb ? (m.out[0] + m.out[1]) >> (8 - fb) : 0;
-                u32 att = m.eglevel + m.ksl + 2u * (patch[2] & 0x3F) + ((patch[0] & 0x80) ? am : 0);
-                mout = op_out((m.phase >> 9) + static_cast<u32>(self), patch[3] & 8, att > 127 ? 127 : att);
+                const u32 att = m.eglevel + m.level + (am & m.ammask);
+                mout = op_out((m.phase >> 9) + static_cast<u32>(self), m.half, att > 127 ? 127 : att);
             }
             m.out[1] = m.out[0];
             m.out[0] = static_cast<i16>(mout);
-            u32 att = k.eglevel + k.ksl + 8u * (o->regs[0x30 + c] & 15) + ((patch[1] & 0x80) ? am : 0);
-            sum += op_out((k.phase >> 9) + static_cast<u32>(2 * mout), patch[3] & 0x10, att > 127 ? 127 : att) >> 3;
+            const u32 att = k.eglevel + k.level + (am & k.ammask);
+            sum += op_out((k.phase >> 9) + static_cast<u32>(2 * mout), k.half, att > 127 ? 127 : att) >> 3;
         } else {
             m.out[0] = m.out[1] = 0;
         }
@@ -347,6 +389,7 @@ void opll_state(opll_t *o, payload_t &p) {
         }
     }
     if (o->ampos > 209) o->ampos = 0;
+    o->egcounter &= 0xFFFFFF;
     o->tickfrac &= 0xFFFF;
     for (int c = 0; c < OPLL_CHANNELS; c++) ch_update(o, c);
 }

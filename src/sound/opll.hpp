@@ -17,6 +17,12 @@ struct opll_op_t {
     u8 rate;     // effective envelope rate 0-63 for the state
     u8 ksl;      // key-scale attenuation, in envelope units
     i16 out[2];  // the modulator's last two outputs, for feedback
+    // Derived from the registers and the state, rebuilt whenever they change:
+    u32 egmask;   // envelope steps only at chip samples that are multiples of egmask + 1 (EG_NEVER: none)
+    u32 vibstep;  // step per unit of vibrato offset
+    u16 level;    // constant attenuation: key scale plus total level (modulator) or volume (carrier)
+    u8 ammask;    // $FF with tremolo on, else 0
+    bool half;    // half-sine wave
 };
 
 struct opll_ch_t {
@@ -27,7 +33,7 @@ struct opll_ch_t {
 struct opll_t {
     u8 regs[64];
     opll_ch_t ch[OPLL_CHANNELS];
-    u32 egcounter;  // steps once per chip sample; gates every envelope step
+    u32 egcounter;  // 24 bits, steps once per chip sample; gates every envelope step
     u8 ampos;       // tremolo position 0-209, one step per 64 chip samples
     u32 stepratio;  // chip samples per output sample, 16.16
     u32 tickfrac;   // chip samples owed to the envelopes, 16.16

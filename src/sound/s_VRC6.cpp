@@ -23,9 +23,9 @@ static i32 pulse_level(const vrc6pulse_t &c) {
     return high ? c.regs[0] & 15 : 0;
 }
 
-// Sums level x cycles over the span, stepping the sequencer at each period boundary.
-static i32 pulse_run(vrc6pulse_t &c, int cycles, bool run) {
-    if (!run || !(c.regs[2] & 0x80)) return pulse_level(c) * cycles;
+// Sums level x cycles over a span that holds at least one step, stepping the sequencer at each period
+// boundary.
+static i32 pulse_steps(vrc6pulse_t &c, int cycles) {
     i32 sum = 0;
     while (cycles >= c.countdown) {
         sum += pulse_level(c) * c.countdown;
@@ -38,8 +38,7 @@ static i32 pulse_run(vrc6pulse_t &c, int cycles, bool run) {
     return sum;
 }
 
-static i32 saw_run(vrc6saw_t &c, int cycles, bool run) {
-    if (!run || !(c.regs[2] & 0x80)) return (c.accumulator >> 3) * cycles;
+static i32 saw_steps(vrc6saw_t &c, int cycles) {
     i32 sum = 0;
     while (cycles >= c.countdown) {
         sum += (c.accumulator >> 3) * c.countdown;
@@ -58,9 +57,29 @@ static i32 saw_run(vrc6saw_t &c, int cycles, bool run) {
 
 i32 VRC6sound_Get(int cycles) {
     vrc6sound_t &s = VRC6sound;
-    if (cycles <= 0) return (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1]) + (s.saw.accumulator >> 3)) * UNIT;
-    const bool run = !(s.freqctl & 1);
-    i32 sum = pulse_run(s.pulse[0], cycles, run) + pulse_run(s.pulse[1], cycles, run) + saw_run(s.saw, cycles, run);
+    // Halted, the oscillators hold their outputs.
+    if (cycles <= 0 || (s.freqctl & 1))
+        return (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1]) + (s.saw.accumulator >> 3)) * UNIT;
+    // At musical pitches most spans hold no step: those take the short way.
+    i32 sum = 0;
+    for (vrc6pulse_t &c : s.pulse) {
+        if (!(c.regs[2] & 0x80)) continue;
+        if (cycles < c.countdown) {
+            c.countdown -= cycles;
+            sum += pulse_level(c) * cycles;
+        } else {
+            sum += pulse_steps(c, cycles);
+        }
+    }
+    vrc6saw_t &w = s.saw;
+    if (w.regs[2] & 0x80) {
+        if (cycles < w.countdown) {
+            w.countdown -= cycles;
+            sum += (w.accumulator >> 3) * cycles;
+        } else {
+            sum += saw_steps(w, cycles);
+        }
+    }
     return sum * UNIT / cycles;
 }
 
