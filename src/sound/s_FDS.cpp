@@ -41,6 +41,9 @@ static void env_run(fdsenv_t &e, int cycles) {
     }
 }
 
+// The wave pitch, refreshed when the counter, the modulator gain or the frequency changes.
+static u32 pitch;
+
 static void fds_tick(fdssound_t &s) {
     if (!mod_halted()) {
         const u32 pos = s.modacc >> 12;
@@ -55,11 +58,12 @@ static void fds_tick(fdssound_t &s) {
                 s.counter = 0;
             else
                 s.counter = static_cast<i8>(((s.counter + mod_delta[e] + 64) & 127) - 64);
+            pitch = FDSsound_Pitch();
         }
     }
     if (!wave_halted()) {
         const u32 before = s.waveacc;
-        s.waveacc = (s.waveacc + FDSsound_Pitch()) & 0xFFFFFF;
+        s.waveacc = (s.waveacc + pitch) & 0xFFFFFF;
         if ((s.waveacc >> 18) < (before >> 18)) s.latchedgain = s.vol.gain < 32 ? s.vol.gain : 32;
     }
 }
@@ -73,8 +77,10 @@ i32 FDSsound_Get(int cycles) {
     if (cycles <= 0) return s.filtered;
     // Envelopes step only while both the wave and the envelopes run and $408A is not 0.
     if (!wave_halted() && !(s.regs[3] & 0x40) && s.regs[10] != 0) {
+        const u8 modgain = s.mod.gain;
         env_run(s.vol, cycles);
         env_run(s.mod, cycles);
+        if (s.mod.gain != modgain) pitch = FDSsound_Pitch();
     }
     // The output holds its level while the wave RAM is open for writing.
     const bool hold = s.regs[9] & 0x80;
@@ -85,8 +91,10 @@ i32 FDSsound_Get(int cycles) {
         sum += out * s.prescaler;
         left -= s.prescaler;
         s.prescaler = 16;
+        const u32 pos = s.waveacc >> 18;
+        const u8 gain = s.latchedgain;
         fds_tick(s);
-        if (!hold) out = fds_level(s) >> 6;
+        if (!hold && ((s.waveacc >> 18) != pos || s.latchedgain != gain)) out = fds_level(s) >> 6;
     }
     sum += out * left;
     s.prescaler -= left;
@@ -142,6 +150,8 @@ void FDSsound_Write(u32 address, u8 value) {
         default:
             break;
     }
+    // Frequency, counter and modulator gain all come through here.
+    pitch = FDSsound_Pitch();
 }
 
 u8 FDSsound_Read(u32 address) {
@@ -187,6 +197,7 @@ void FDSsound_Reset() {
     s.vol.timer = env_period(s.vol);
     s.mod.timer = env_period(s.mod);
     s.prescaler = 16;
+    pitch = FDSsound_Pitch();
 }
 
 void FDSsound_State(payload_t &p) {
@@ -223,4 +234,5 @@ void FDSsound_State(payload_t &p) {
     if (s.latchedgain > 32) s.latchedgain = 32;
     if (s.prescaler < 1 || s.prescaler > 16) s.prescaler = 16;
     if (s.filtered < -65536 || s.filtered > 65536) s.filtered = 0;
+    pitch = FDSsound_Pitch();
 }

@@ -39,29 +39,44 @@ static void env_tick(fme7sound_t &s) {
     }
 }
 
-static void fme7_tick(fme7sound_t &s) {
+// The periods in ticks, 0 read as 1; kept beside the registers they come from.
+static u16 tone_period[3];
+static u8 noise_period;
+static u16 env_period;
+
+static void fme7_periods(const fme7sound_t &s) {
     for (int c = 0; c < 3; c++) {
-        u16 period = static_cast<u16>(s.regs[c * 2] | (s.regs[c * 2 + 1] & 15) << 8);
-        if (period == 0) period = 1;
+        const u16 p = static_cast<u16>(s.regs[c * 2] | (s.regs[c * 2 + 1] & 15) << 8);
+        tone_period[c] = p ? p : 1;
+    }
+    noise_period = static_cast<u8>((s.regs[6] & 31) ? 2 * (s.regs[6] & 31) : 2);
+    const u16 e = static_cast<u16>(s.regs[11] | s.regs[12] << 8);
+    env_period = e ? e : 1;
+}
+
+// One 16-cycle tick; true when anything heard may have changed.
+static bool fme7_tick(fme7sound_t &s) {
+    bool changed = false;
+    for (int c = 0; c < 3; c++) {
         // Counting up and comparing, a shortened period flips at once.
-        if (++s.tonecount[c] >= period) {
+        if (++s.tonecount[c] >= tone_period[c]) {
             s.tonecount[c] = 0;
             s.tone ^= static_cast<u8>(1 << c);
+            changed = true;
         }
     }
-    u8 np = s.regs[6] & 31;
-    if (np == 0) np = 1;
-    if (++s.noisecount >= 2 * np) {
+    if (++s.noisecount >= noise_period) {
         s.noisecount = 0;
         const u32 bit = (s.lfsr ^ (s.lfsr >> 3)) & 1;
         s.lfsr = (s.lfsr >> 1) | bit << 16;
+        changed = true;
     }
-    u16 ep = static_cast<u16>(s.regs[11] | s.regs[12] << 8);
-    if (ep == 0) ep = 1;
-    if (++s.envcount >= ep) {
+    if (++s.envcount >= env_period) {
         s.envcount = 0;
         env_tick(s);
+        changed = true;
     }
+    return changed;
 }
 
 static i32 fme7_output(const fme7sound_t &s) {
@@ -88,8 +103,7 @@ i32 FME7sound_Get(int cycles) {
         sum += (out >> 4) * s.prescaler;
         left -= s.prescaler;
         s.prescaler = 16;
-        fme7_tick(s);
-        out = fme7_output(s);
+        if (fme7_tick(s)) out = fme7_output(s);
     }
     sum += (out >> 4) * left;
     s.prescaler -= left;
@@ -104,6 +118,7 @@ void FME7sound_Write(u32 address, u8 value) {
         if (s.select & 0xF0) return;
         s.regs[s.select] = value;
         if (s.select == 13) env_restart(s);
+        fme7_periods(s);
     }
 }
 
@@ -119,6 +134,7 @@ void FME7sound_Reset() {
     FME7sound.prescaler = 16;
     FME7sound.lfsr = 1;
     env_restart(FME7sound);
+    fme7_periods(FME7sound);
 }
 
 void FME7sound_State(payload_t &p) {
@@ -142,4 +158,5 @@ void FME7sound_State(payload_t &p) {
     if (s.lfsr == 0) s.lfsr = 1;
     s.envstep &= 31;
     s.envlevel &= 31;
+    fme7_periods(s);
 }

@@ -59,12 +59,16 @@ TEST(N106, ChannelCountPicksTheLastChannels) {
     for (int n = 1; n <= 8; n++) {
         poke(0x7F, static_cast<u8>((n - 1) << 4));
         EXPECT_EQ(N106sound_Channels(), n);
-        // Only channels 8-n..7 are ever updated.
-        for (int k = 0; k < 8; k++) N106sound.ram[0x41 + k * 8] = 0;
-        for (int k = 0; k < 8; k++) poke(static_cast<u8>(0x40 + k * 8), 0x01);
+        // Only channels 8-n..7 are ever updated: their phases, read back from sound RAM, moved.
+        for (int k = 0; k < 8; k++) {
+            poke(static_cast<u8>(0x41 + k * 8), 0);
+            poke(static_cast<u8>(0x40 + k * 8), 0x01);
+        }
         N106sound_Get(15 * 8 * 3);
-        for (int k = 0; k < 8; k++)
-            EXPECT_EQ(N106sound.ram[0x41 + k * 8] != 0, k >= 8 - n) << "count " << n << " channel " << k;
+        for (int k = 0; k < 8; k++) {
+            N106sound_Write(0xF800, static_cast<u8>(0x41 + k * 8));
+            EXPECT_EQ(N106sound_Read() != 0, k >= 8 - n) << "count " << n << " channel " << k;
+        }
     }
 }
 
