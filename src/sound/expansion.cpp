@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "cart/chips/payload.hpp"
+#include "machine/scheduler.hpp"
 #include "shell/log.hpp"
 #include "sound/s_FDS.hpp"
 #include "sound/s_FME7.hpp"
@@ -100,6 +101,8 @@ i32 expsound_get(int cycles) {
     lastin = in;
     return dcout;
 }
+
+void expsound_sync() { apu_run(sched_accesscycle()); }
 
 void expsound_write(u32 address, u8 value) {
     if ((attached & EXP_VRC6) && ((address >= 0x9000 && address <= 0x9003) ||

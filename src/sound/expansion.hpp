@@ -26,6 +26,10 @@ void expsound_unload();                    // unloads every attached chip (image
 // levels, the DC of their unipolar outputs taken out. Every attached chip advances whether heard or not.
 i32 expsound_get(int cycles);
 
+// A chip's register access takes effect at its own cycle: the sound unit, and the chips with it, first
+// run up to the access. Every chip's Write and Read call it.
+void expsound_sync();
+
 // Register access by CPU address for the chips attached; boards may call the chips' own routines instead.
 void expsound_write(u32 address, u8 value);
 // The byte an attached chip answers at `address`; `handled` is set to false when none does.

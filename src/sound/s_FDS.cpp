@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "sound/expansion.hpp"
+
 fdssound_t FDSsound;
 const soundchip_t fdssound = {FDSsound_Load, FDSsound_Unload, FDSsound_Reset, FDSsound_Get};
 
@@ -108,6 +110,7 @@ i32 FDSsound_Get(int cycles) {
 }
 
 void FDSsound_Write(u32 address, u8 value) {
+    expsound_sync();
     fdssound_t &s = FDSsound;
     if (address >= 0x4040 && address <= 0x407F) {
         if (s.regs[9] & 0x80) s.wave[address - 0x4040] = value & 0x3F;
@@ -155,6 +158,7 @@ void FDSsound_Write(u32 address, u8 value) {
 }
 
 u8 FDSsound_Read(u32 address) {
+    expsound_sync();
     const fdssound_t &s = FDSsound;
     if (address >= 0x4040 && address <= 0x407F) {
         // With the RAM closed for writing every address reads the sample being played.

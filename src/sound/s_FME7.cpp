@@ -2,6 +2,8 @@
 // run on a 16-CPU-cycle tick and never stop: the mixer bits and volume 0 only gate what is heard.
 #include "sound/s_FME7.hpp"
 
+#include "sound/expansion.hpp"
+
 fme7sound_t FME7sound;
 const soundchip_t fme7 = {FME7sound_Load, FME7sound_Unload, FME7sound_Reset, FME7sound_Get};
 
@@ -111,6 +113,7 @@ i32 FME7sound_Get(int cycles) {
 }
 
 void FME7sound_Write(u32 address, u8 value) {
+    expsound_sync();
     fme7sound_t &s = FME7sound;
     if (address >= 0xC000 && address <= 0xDFFF) {
         s.select = value;

@@ -2,6 +2,8 @@
 // no frame sequencer their envelopes and length counters run at a fixed CPU / 7424 (about 240 Hz).
 #include "sound/s_MMC5.hpp"
 
+#include "sound/expansion.hpp"
+
 mmc5sound_t MMC5sound;
 const soundchip_t mmc5sound = {MMC5sound_Load, MMC5sound_Unload, MMC5sound_Reset, MMC5sound_Get};
 
@@ -75,6 +77,7 @@ i32 MMC5sound_Get(int cycles) {
 }
 
 void MMC5sound_Write(u32 address, u8 value) {
+    expsound_sync();
     mmc5sound_t &s = MMC5sound;
     if (address >= 0x5000 && address <= 0x5007) {
         mmc5pulse_t &c = s.pulse[(address >> 2) & 1];
@@ -113,6 +116,7 @@ void MMC5sound_Write(u32 address, u8 value) {
 }
 
 u8 MMC5sound_Read(u32 address) {
+    expsound_sync();
     mmc5sound_t &s = MMC5sound;
     if (address == 0x5010) {
         const u8 v = s.pcmirq ? 0x80 : 0;
@@ -124,6 +128,7 @@ u8 MMC5sound_Read(u32 address) {
 }
 
 void MMC5sound_PCMRead(u32 address, u8 value) {
+    expsound_sync();
     mmc5sound_t &s = MMC5sound;
     if (!(s.pcmmode & 1) || address < 0x8000 || address > 0xBFFF) return;
     if (value == 0) {

@@ -3,6 +3,8 @@
 // mean over a sample is the sum divided by the channel count.
 #include "sound/s_N106.hpp"
 
+#include "sound/expansion.hpp"
+
 n106sound_t N106sound;
 const soundchip_t n106 = {N106sound_Load, N106sound_Unload, N106sound_Reset, N106sound_Get};
 
@@ -82,6 +84,7 @@ static void n106_advance() {
 }
 
 void N106sound_Write(u32 address, u8 value) {
+    expsound_sync();
     n106sound_t &s = N106sound;
     if (address >= 0xF800 && address <= 0xFFFF) {
         s.autoinc = value & 0x80;
@@ -95,6 +98,7 @@ void N106sound_Write(u32 address, u8 value) {
 }
 
 u8 N106sound_Read() {
+    expsound_sync();
     if (N106sound.address >= 0x40) n106_sync((N106sound.address >> 3) & 7);
     u8 v = N106sound.ram[N106sound.address];
     n106_advance();

@@ -2,6 +2,8 @@
 // bits of its accumulator); the mixer takes the offset out.
 #include "sound/s_VRC6.hpp"
 
+#include "sound/expansion.hpp"
+
 vrc6sound_t VRC6sound;
 const soundchip_t vrc6 = {VRC6sound_Load, VRC6sound_Unload, VRC6sound_Reset, VRC6sound_Get};
 
@@ -84,6 +86,7 @@ i32 VRC6sound_Get(int cycles) {
 }
 
 void VRC6sound_Write(u32 address, u8 value) {
+    expsound_sync();
     vrc6sound_t &s = VRC6sound;
     const u32 reg = address & 3;
     switch (address & 0xF000) {

@@ -4,6 +4,7 @@
 #include "sound/s_VRC7.hpp"
 
 #include "shell/log.hpp"
+#include "sound/expansion.hpp"
 
 const soundchip_t vrc7 = {VRC7sound_Load, VRC7sound_Unload, VRC7sound_Reset, VRC7sound_Get};
 
@@ -63,6 +64,7 @@ i32 VRC7sound_Get(int cycles) {
 }
 
 void VRC7sound_Write(u32 address, u8 value) {
+    expsound_sync();
     switch (address & 0xF030) {
         case 0x9010:
             latch = value;
