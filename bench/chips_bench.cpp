@@ -1,6 +1,6 @@
 // Sample production per frame with a cartridge sound chip playing a tune against the same busy APU frame
 // without one: the chips' share of the sound unit. Instruction counts come from callgrind over
-// apu_endframe (see the commit notes); the timings here are for a quick look.
+// sound_frame (see the commit notes); the timings here are for a quick look.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -134,6 +134,15 @@ void mmc5_frame(int frame) {
     MMC5sound_Write(0x5007, static_cast<u8>(notes[(frame / 8 + 2) & 7] >> 8));
 }
 
+// One frame of the sound unit: brought up to the frame's last CPU cycle, then its samples handed on.
+// Out of line, so callgrind can count its instructions per call.
+[[gnu::noinline]] void sound_frame() {
+    static u64 cycle;
+    cycle += 29781;
+    apu_run(cycle);
+    apu_endframe();
+}
+
 void run(benchmark::State &state, u8 chip, void (*tune)(int)) {
     start_apu();
     expsound_attach(chip);
@@ -141,7 +150,7 @@ void run(benchmark::State &state, u8 chip, void (*tune)(int)) {
     for (auto _ : state) {
         if (tune) tune(frame);
         frame++;
-        apu_endframe();
+        sound_frame();
         benchmark::ClobberMemory();
     }
     expsound_attach(0);
