@@ -28,6 +28,7 @@
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "sound/apu.hpp"
+#include "sound/expansion.hpp"
 
 static nes_t nesrecord;
 nes_t *nes = &nesrecord;
@@ -115,6 +116,7 @@ int nes_load(rom_t *rom) {
 }
 
 void nes_unload() {
+    expsound_unload();
     nes->mapper = nullptr;
     nes->rom = nullptr;
 }

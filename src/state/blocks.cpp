@@ -11,7 +11,7 @@ static const u8 stateident[4] = {'N', 'S', 'T', 0};
 const char blockids[BLOCK_TYPES][4] = {
     {'?', '?', '?', 0},   {'N', 'E', 'S', 0},   {'C', 'P', 'U', 0},   {'P', 'P', 'U', 0},   {'A', 'P', 'U', 0},
     {'V', 'R', 'A', 'M'}, {'B', 'R', 'A', 'M'}, {'S', 'R', 'A', 'M'}, {'W', 'R', 'A', 'M'}, {'M', 'A', 'P', 'R'},
-    {'D', 'I', 'S', 'K'}, {'E', 'N', 'D', 0},   {'C', 'R', 'C', 0}};
+    {'D', 'I', 'S', 'K'}, {'E', 'N', 'D', 0},   {'C', 'R', 'C', 0},   {'E', 'X', 'P', 'S'}};
 const u32 blocksizes[BLOCK_TYPES] = {0,
                                      BLOCKSIZE_NES,
                                      BLOCKSIZE_CPU,
@@ -24,7 +24,8 @@ const u32 blocksizes[BLOCK_TYPES] = {0,
                                      BLOCKSIZE_MAPR,
                                      BLOCKSIZE_DISK,
                                      0,
-                                     BLOCKSIZE_CRC};
+                                     BLOCKSIZE_CRC,
+                                     BLOCKSIZE_EXPS};
 
 static int write_all(int file, const void *data, u32 size) {
     return file_write(file, data, static_cast<int>(size)) == static_cast<int>(size) ? 0 : 1;
@@ -44,6 +45,7 @@ int blocks_save(int file, int type, const u8 *payload) {
     }
     if (type >= BLOCK_VRAM && type <= BLOCK_WRAM && (!payload || get_le32(payload) == 0)) return 0;
     if (type == BLOCK_DISK && (!payload || payload[0] == 0)) return 0;
+    if (type == BLOCK_EXPS && (!payload || payload[1] == 0)) return 0;
     u8 head[8];
     std::memcpy(head, blockids[type], 4);
     put_le32(head + 4, blocksizes[type]);
@@ -65,6 +67,7 @@ int blocks_savestate(int file, const state_t *s) {
     bad |= blocks_save(file, BLOCK_SRAM, s->sram);
     bad |= blocks_save(file, BLOCK_WRAM, s->wram);
     bad |= blocks_save(file, BLOCK_DISK, s->disk);
+    bad |= blocks_save(file, BLOCK_EXPS, s->exps);
     bad |= blocks_save(file, BLOCK_END, nullptr);
     return bad;
 }

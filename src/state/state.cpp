@@ -23,7 +23,10 @@
 #include "shell/splash.hpp"
 #include "shell/vimbra.hpp"
 #include "sound/apu.hpp"
+#include "sound/expansion.hpp"
 #include "state/blocks.hpp"
+
+static_assert(BLOCKSIZE_EXPS == EXPSOUND_BLOCKSIZE);
 
 namespace {
 const char *const suffixes[4] = {".state", ".diskstate", ".sramstate", ".laststate"};
@@ -201,6 +204,7 @@ int nes_savestate(int file) {
     }
     if (nes->mapper && nes->mapper->state) nes->mapper->state(1, s->mapr + 1);
     put_le32(s->crc, r ? r->imagecrc : 0);
+    if (expsound_attached()) expsound_save(s->exps);
     int bad = blocks_saveheader(file);
     bad |= blocks_savestate(file, s.get());
     log_message("saved state, %ld bytes\n", file_tell(file));
@@ -239,6 +243,8 @@ auto payload_of(State &s, int type) -> decltype(&s.nes[0]) {
             return s.disk;
         case BLOCK_CRC:
             return s.crc;
+        case BLOCK_EXPS:
+            return s.exps;
         default:
             return nullptr;
     }
@@ -299,6 +305,7 @@ const char *check_blocks(const loaded_t &in, const rom_t *r, char *text, size_t 
             return text;
         }
     }
+    if (in.have[BLOCK_EXPS] && expsound_check(in.s.exps) != 0) return "the sound chips' block does not fit this game";
     return nullptr;
 }
 
@@ -352,6 +359,9 @@ void apply_block(int type, u8 *b, rom_t *r) {
                 for (u32 i = 0; i < sides * DISKSIDE_SIZE; i++) r->disk[i] = r->orig_disk[i] ^ b[1 + i];
             }
             break;
+        case BLOCK_EXPS:
+            expsound_load(b);
+            break;
         default:
             break;
     }
@@ -361,6 +371,9 @@ void apply_block(int type, u8 *b, rom_t *r) {
 void after_apply(const loaded_t &in) {
     if (in.have[BLOCK_NES])
         for (int i = 0; i < 32; i++) pal_write(i, nes->palram[i]);
+    // A machine state without the chips' block (from before it existed) must not leave the notes of the
+    // moment before the load sounding.
+    if (in.have[BLOCK_CPU] && !in.have[BLOCK_EXPS]) expsound_reset();
     // The display colours follow palette RAM and the emphasis bits of $2001 as the state left them.
     palette_setactive((nes->control1 >> 5) & 7);
 }
@@ -390,7 +403,7 @@ int nes_loadstate(int file) {
     }
     // Fixed order, whatever the file's: the board maps its banks before CHR RAM goes through the PPU map.
     static constexpr int order[] = {BLOCK_NES,  BLOCK_CPU,  BLOCK_PPU,  BLOCK_APU,  BLOCK_MAPR,
-                                    BLOCK_VRAM, BLOCK_BRAM, BLOCK_SRAM, BLOCK_WRAM, BLOCK_DISK};
+                                    BLOCK_VRAM, BLOCK_BRAM, BLOCK_SRAM, BLOCK_WRAM, BLOCK_DISK, BLOCK_EXPS};
     for (int type : order) {
         if (!in->have[type]) continue;
         apply_block(type, payload_of(in->s, type), r);
