@@ -70,7 +70,10 @@ TEST(BoardTables, BoardNamesFollowTheListingOrder) {
 }
 
 TEST(BoardTables, Lookups) {
-    const int served[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 13, 34, 66, 105};
+    const int served[] = {0,   1,   2,   3,   4,   5,   7,   9,   10,  11,  13,  34,  44,  45,  47,  49,
+                          52,  58,  61,  62,  66,  70,  72,  87,  92,  94,  105, 107, 108, 115, 118, 119,
+                          140, 165, 180, 184, 185, 189, 191, 192, 194, 197, 200, 201, 203, 225, 231, 240,
+                          245, 249};
     std::set<int> want(std::begin(served), std::end(served));
     for (int n = -2; n < 4096; n++) EXPECT_EQ(mapper_init_ines(n) != nullptr, want.count(n) == 1) << n;
     EXPECT_EQ(mapper_init_ines(NSF_MAPPER), nullptr);
@@ -108,8 +111,8 @@ TEST(BoardTables, ShowmappersListsTheTables) {
     log_capture cap;
     showmappers();
     EXPECT_EQ(cap.text(), expected);
-    EXPECT_EQ(ines, 12);
-    EXPECT_EQ(mapper_unif_table().size(), 54u);
+    EXPECT_EQ(ines, 49);
+    EXPECT_EQ(mapper_unif_table().size(), 60u);
 }
 
 // Every corpus image whose board is built must load and get the descriptor its header (or board) names.
