@@ -13,6 +13,8 @@ extern const mapper_t mapper11, mapper58, mapper61, mapper62, mapper70, mapper72
 extern const mapper_t mapper6, mapper8, mapper15, mapper33, mapper39, mapper46, mapper48, mapper51, mapper57, mapper60,
     mapper71, mapper79, mapper112, mapper113, mapper133, mapper137, mapper164, mapper170, mapper193, mapper212,
     mapper214, mapper230, mapper232, mapper234, mapper242, mapper246;
+// Boards with their own interrupt counters.
+extern const mapper_t mapper18, mapper27, mapper50, mapper67, mapper68, mapper254;
 // Boards built around the MMC3.
 extern const mapper_t mapper44, mapper45, mapper47, mapper49, mapper52, mapper115, mapper118, mapper119, mapper165,
     mapper189, mapper191, mapper192, mapper194, mapper197, mapper245, mapper249;
