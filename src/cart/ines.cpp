@@ -141,6 +141,7 @@ rom_t *rom_load_ines(int file, rom_t *rom) {
     }
     // Four-screen boards carry their own nametable RAM; the MMC3 family tests this code.
     rom->mirroring = (h[6] & 0x08) ? 8 : (h[6] & 1);
+    rom->ines_flags6 = h[6];
     if (h[6] & 0x02) rom_setsramsize(rom, 2);
     log_message("load_ines_header:  %dkb prg, %dkb chr, mapper %d, %s mirroring\n", rom->prgsize / 1024,
                 rom->chrsize / 1024, rom->mapper, mirroring_name(rom->mirroring));

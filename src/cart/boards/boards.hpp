@@ -15,6 +15,8 @@ extern const mapper_t mapper6, mapper8, mapper15, mapper33, mapper39, mapper46, 
     mapper214, mapper230, mapper232, mapper234, mapper242, mapper246;
 // Boards with their own interrupt counters.
 extern const mapper_t mapper18, mapper27, mapper50, mapper67, mapper68, mapper254;
+// Today's homebrew boards.
+extern const mapper_t mapper28, mapper30, mapper111, mapper218;
 // Boards built around the MMC3.
 extern const mapper_t mapper44, mapper45, mapper47, mapper49, mapper52, mapper115, mapper118, mapper119, mapper165,
     mapper189, mapper191, mapper192, mapper194, mapper197, mapper245, mapper249;
