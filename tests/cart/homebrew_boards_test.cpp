@@ -122,3 +122,25 @@ TEST(HomebrewBoards, FlashProgramEraseAndId) {
     EXPECT_EQ(r->prg[3 * 32768 + 0x10], before & 0x0F);
     detach(r);
 }
+
+// The assembled test images: each walks its banks, checks its nametables and, on UNROM 512, programs a byte
+// into its flash; the result lands at $F0 (failures) and $F1 ($A5 when finished), and the backdrop turns green.
+TEST(HomebrewBoards, AssembledImagesPass) {
+    const struct {
+        const char *file;
+        int banks;  // markers the bank walk leaves at $0300
+    } rows[] = {{"unrom512.nes", 32}, {"action53.nes", 16}, {"gtrom.nes", 16}, {"singlechip.nes", 0}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        rom_t *r = attach(std::string(VIMBRA_TEST_IMAGES) + "/" + row.file);
+        ASSERT_NE(r, nullptr);
+        for (int frame = 0; frame < 10; frame++) nes_frame();
+        EXPECT_EQ(dead6502_read(0xF1), 0xA5) << "the test did not finish";
+        EXPECT_EQ(dead6502_read(0xF0), 0) << "failures";
+        for (int b = 0; b < row.banks; b++) EXPECT_EQ(dead6502_read(0x300 + b) & 0x0F, b & 0x0F) << "bank " << b;
+        if (std::string(row.file) == "unrom512.nes") {
+            EXPECT_EQ(r->prg[3 * 16384 + 5], 0x42);  // the flash took the byte
+        }
+        detach(r);
+    }
+}
