@@ -156,6 +156,7 @@ rom_t *rom_load_ines(int file, rom_t *rom) {
     }
     // Four-screen boards carry their own nametable RAM; the MMC3 family tests this code.
     rom->mirroring = (h[6] & 0x08) ? 8 : (h[6] & 1);
+    rom->ines_flags6 = h[6];
     if (h[6] & 0x02) {
         rom->battery = 1;
         rom_setsramsize(rom, 2);

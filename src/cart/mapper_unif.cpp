@@ -7,17 +7,23 @@
 #include "platform/stricmp.hpp"
 
 static const unif_board_t *const unif_boards[] = {
-    &mapper_hvc_un1rom,   &mapper_nes_nrom_128, &mapper_nes_nrom_256, &mapper_nes_amrom,  &mapper_nes_anrom,
-    &mapper_nes_an1rom,   &mapper_nes_aorom,    &mapper_nes_bnrom,    &mapper_irem_bnrom, &mapper_nes_cnrom,
-    &mapper_taito_cnrom,  &mapper_konami_cnrom, &mapper_nes_fjrom,    &mapper_nes_fkrom,  &mapper_nes_pnrom,
-    &mapper_nes_peeorom,  &mapper_nes_sarom,    &mapper_nes_sbrom,    &mapper_nes_scrom,  &mapper_nes_serom,
-    &mapper_nes_sfrom,    &mapper_nes_sgrom,    &mapper_nes_shrom,    &mapper_nes_sjrom,  &mapper_nes_skrom,
-    &mapper_nes_slrom,    &mapper_nes_snrom,    &mapper_nes_sorom,    &mapper_nes_surom,  &mapper_nes_sxrom,
-    &mapper_nes_terom,    &mapper_nes_tbrom,    &mapper_nes_tfrom,    &mapper_nes_tgrom,  &mapper_nes_tkrom,
-    &mapper_nes_tksrom,   &mapper_nes_tlrom,    &mapper_nes_tl1rom,   &mapper_nes_tl2rom, &mapper_nes_tlsrom,
-    &mapper_nes_tnrom,    &mapper_nes_tr1rom,   &mapper_nes_tsrom,    &mapper_nes_tvrom,  &mapper_nes_tqrom,
-    &mapper_nes_unrom,    &mapper_hvc_unrom,    &mapper_konami_unrom, &mapper_nes_uorom,  &mapper_hvc_uorom,
-    &mapper_jaleco_uorom, &mapper_namco_108,    &mapper_namco_109,    &mapper_namco_118,
+    &mapper_hvc_un1rom,         &mapper_nes_nrom_128,      &mapper_nes_nrom_256,        &mapper_nes_amrom,
+    &mapper_nes_anrom,          &mapper_nes_an1rom,        &mapper_nes_aorom,           &mapper_nes_bnrom,
+    &mapper_irem_bnrom,         &mapper_nes_cnrom,         &mapper_taito_cnrom,         &mapper_konami_cnrom,
+    &mapper_nes_fjrom,          &mapper_nes_fkrom,         &mapper_nes_pnrom,           &mapper_nes_peeorom,
+    &mapper_nes_sarom,          &mapper_nes_sbrom,         &mapper_nes_scrom,           &mapper_nes_serom,
+    &mapper_nes_sfrom,          &mapper_nes_sgrom,         &mapper_nes_shrom,           &mapper_nes_sjrom,
+    &mapper_nes_skrom,          &mapper_nes_slrom,         &mapper_nes_snrom,           &mapper_nes_sorom,
+    &mapper_nes_surom,          &mapper_nes_sxrom,         &mapper_nes_terom,           &mapper_nes_tbrom,
+    &mapper_nes_tfrom,          &mapper_nes_tgrom,         &mapper_nes_tkrom,           &mapper_nes_tksrom,
+    &mapper_nes_tlrom,          &mapper_nes_tl1rom,        &mapper_nes_tl2rom,          &mapper_nes_tlsrom,
+    &mapper_nes_tnrom,          &mapper_nes_tr1rom,        &mapper_nes_tsrom,           &mapper_nes_tvrom,
+    &mapper_nes_tqrom,          &mapper_nes_unrom,         &mapper_hvc_unrom,           &mapper_konami_unrom,
+    &mapper_nes_uorom,          &mapper_hvc_uorom,         &mapper_jaleco_uorom,        &mapper_namco_108,
+    &mapper_namco_109,          &mapper_namco_118,         &mapper_unl_h2288,           &mapper_unl_603_5052,
+    &mapper_colordreams_74_377, &mapper_btl_mario1_malee2, &mapper_bmc_fk23c,           &mapper_bmc_generic42in1,
+    &mapper_bmc_super24in1sc03, &mapper_unl_kof97,         &mapper_unl_sachen_74ls374n, &mapper_unl_sa_0036,
+    &mapper_unl_sa_72007,       &mapper_unl_sa_72008,
 };
 
 static size_t enumerated;  // next entry handed out by an enumeration call

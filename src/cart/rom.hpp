@@ -21,7 +21,8 @@ struct rom_t {
     i32 mapper;  // -1: chosen by board name; 20: disk; NSF_MAPPER: music
     i32 submapper;
     char board[512];
-    i32 mirroring;  // 0 horizontal, 1 vertical, 2 single lower, 4 single upper, 8 four-screen
+    i32 mirroring;   // 0 horizontal, 1 vertical, 2 single lower, 4 single upper, 8 four-screen
+    u8 ines_flags6;  // header byte 6 as read; boards that wire its bits their own way (iNES 30, 218) look here
     i32 ntsc, pal;
     i32 vs_ppu, vs_mode;
     i32 sprite0hack;

@@ -1,4 +1,6 @@
 // MMC3: bank registers, mirroring, four-screen images, and the scanline counter over whole frames.
+#include "cart/chips/mmc3.hpp"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "cart/board_support.hpp"
-#include "cart/chips/mmc3.hpp"
 #include "cart/cart_support.hpp"
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
@@ -181,8 +182,8 @@ struct maps_t {
 maps_t maps() {
     maps_t m;
     for (int p = 0; p < 16; p++)
-        for (u8 *q : {nes->cpu.opreadpages[p], nes->cpu.readpages[p], nes->cpu.writepages[p], nes->ppureadpages[p], nes->ppuwritepages[p],
-                      nes->cachepages[p], nes->cachepages_hflip[p]})
+        for (u8 *q : {nes->cpu.opreadpages[p], nes->cpu.readpages[p], nes->cpu.writepages[p], nes->ppureadpages[p],
+                      nes->ppuwritepages[p], nes->cachepages[p], nes->cachepages_hflip[p]})
             m.pages.push_back(q);
     return m;
 }

@@ -101,3 +101,41 @@ TEST(BoardState, LatchPayloadLayout) {
     EXPECT_EQ(cpu_prgbank(8, 16384), 3);
     detach(rom);
 }
+
+// Every board with registers: a state taken after a burst of writes brings the same mapping back after other
+// writes and a hard reset. Boards without a state hook must have nothing a write can change.
+TEST(BoardState, EveryBoardRoundTrips) {
+    u32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto burst = [&] {
+        for (int i = 0; i < 64; i++) {
+            u32 addr = 0x4020 + next() % (0x10000 - 0x4020);
+            dead6502_write(addr, static_cast<u8>(next()));
+        }
+    };
+    for (const mapper_t *m : mapper_ines_table()) {
+        // NROM has nothing to save; the MMC5's PRG-only model saves nothing and belongs with its chip.
+        if (m->number == 0 || m->number == 5) continue;
+        SCOPED_TRACE(m->number);
+        rom_t *rom = attach(put_file("every.nes", ines_image(32, 32, m->number)));
+        ASSERT_NE(rom, nullptr);
+        burst();
+        snapshot_t want = snapshot();
+        if (!m->state) {
+            burst();
+            EXPECT_TRUE(snapshot() == want) << "writes change the mapping, but nothing saves it";
+            detach(rom);
+            continue;
+        }
+        u8 payload[256] = {};
+        m->state(1, payload);
+        burst();
+        nes_reset(1);
+        m->state(0, payload);
+        EXPECT_TRUE(snapshot() == want);
+        detach(rom);
+    }
+}
