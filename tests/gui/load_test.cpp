@@ -15,6 +15,7 @@
 #include "gui/menubar.hpp"
 #include "machine/nes.hpp"
 #include "platform/file.hpp"
+#include "platform/filesystem.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/input.hpp"
 #include "shell/config.hpp"
@@ -74,6 +75,12 @@ TEST(Browser, DirectoryChanges) {
     EXPECT_EQ(load_changedir("/a/", std::string(5000, 'e').c_str(), out, sizeof(out)), 1);
     EXPECT_EQ(load_changedir(longdir.c_str(), "..", out, sizeof(out)), 0);
     EXPECT_STREQ(out, "/");
+
+    // The path layer's copy always ends its result, even when the source fills the buffer.
+    char small[8];
+    std::memset(small, 'x', sizeof(small));
+    filesystem_translate_path("/roms/game.nes", small, sizeof(small));
+    EXPECT_STREQ(small, "/roms/g");
 }
 
 TEST(Browser, TypeLinesFromTheHeader) {
