@@ -123,8 +123,8 @@ void gui2_poll() {
         } else {
             sound_pause();
             video_copyscreen();
-            // Battery RAM reaches its file whenever play stops, not only when the game is unloaded.
-            savesramstate();
+            // The menu is where players leave a game (or the handheld runs flat): their save goes out first.
+            sramstate_flush();
         }
         return;
     }
