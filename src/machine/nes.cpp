@@ -80,6 +80,17 @@ void nes_init() {
     palette_generate(nes->hue, nes->saturation);
 }
 
+int nes_supported(const rom_t *rom) {
+    if (rom->mapper == -1) {
+        if (mapper_init_unif(rom->board)) return 0;
+        log_message("unif board '%s' not supported\n", rom->board);
+        return 1;
+    }
+    if (rom->mapper == 20 || mapper_init_ines(rom->mapper)) return 0;
+    log_message("ines mapper %d not supported\n", rom->mapper);
+    return 1;
+}
+
 int nes_load(rom_t *rom) {
     nes_init();
     if (rom->mapper == -1) {
