@@ -41,7 +41,9 @@ static void mapchr(int slot) {
 
 static void mapprg(int window) { mem_setprg8(8 + window * 2, mmc3_getprgbank(window)); }
 
-// Sets a bank register; false when it already held the value, so nothing needs mapping.
+// Sets a bank register; false when it already held the value, so nothing needs mapping. Only the plain
+// boards may skip on that: a board built on the chip may fold state of its own into its sync (outer bank
+// bits written elsewhere), so it gets its sync after every bank, mirroring or RAM-protect write.
 static bool setreg(u8 &reg, u8 value) {
     if (reg == value) return false;
     reg = value;
@@ -55,8 +57,8 @@ void mmc3_write(u32 addr, u8 value) {
             // Only the two swap bits change the map; the rest selects the register $8001 writes.
             const u8 changed = command ^ value;
             command = value;
-            if (!(changed & 0xC0)) return;
             if (!plain) break;
+            if (!(changed & 0xC0)) return;
             if (changed & 0x40) mmc3_syncprg(0xFF, 0);
             if (changed & 0x80)
                 for (int slot = 0; slot < 8; slot++) mapchr(slot);
@@ -70,21 +72,21 @@ void mmc3_write(u32 addr, u8 value) {
                 case 1: {
                     const bool lo = setreg(chr[2 * r], value & 0xFE);
                     const bool hi = setreg(chr[2 * r + 1], value | 1);
-                    if (!lo && !hi) return;
                     if (!plain) break;
+                    if (!lo && !hi) return;
                     mapchr((2 * r) ^ swap);
                     mapchr((2 * r + 1) ^ swap);
                     return;
                 }
                 case 6:
                 case 7:
-                    if (!setreg(prg[r - 6], value & 0x3F)) return;
+                    if (!setreg(prg[r - 6], value & 0x3F) && plain) return;
                     if (!plain) break;
                     // R6 sits at $8000, or at $C000 with the swap bit; R7 is always at $A000.
                     mapprg(r == 7 ? 1 : ((command & 0x40) ? 2 : 0));
                     return;
                 default:
-                    if (!setreg(chr[r + 2], value)) return;
+                    if (!setreg(chr[r + 2], value) && plain) return;
                     if (!plain) break;
                     mapchr((r + 2) ^ swap);
                     return;
@@ -92,12 +94,14 @@ void mmc3_write(u32 addr, u8 value) {
             break;
         }
         case 0xA000:
-            if (!setreg(mirror, value)) return;
+            if (!setreg(mirror, value) && plain) return;
             if (!plain) break;
             if (!(nes->rom->mirroring & 8)) mmc3_syncmirror();
             return;
         case 0xA001:
-            return;  // RAM protect bits are not modelled; the RAM stays enabled
+            // RAM protect bits are not modelled; the RAM stays enabled.
+            if (plain) return;
+            break;
         case 0xC000:
             irqlatch = value;
             return;
