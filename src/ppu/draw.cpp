@@ -180,15 +180,61 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     }
     while (m < 34) single();
 }
+void (*bgbanks)(int drawing);
+const u8 *exattr;
+u32 exattrhigh;
+
+// Each tile takes its pattern bank and palette from the board's table, by its nametable cell.
+void drawbackground_exattr(u8 *line) {
+    const rom_t *r = nes->rom;
+    const u8 *cache = r->chrsize ? r->chrcache : r->vramcache;
+    const u32 size = r->chrsize ? r->chrsize : r->vramsize;
+    const u32 mask = r->chrsize ? r->chrmask : r->vrammask;
+    if (!cache || size < 4096) {
+        std::memset(line, 0, 264);
+        return;
+    }
+    const u32 v = nes->scroll;
+    const int finey = (v >> 12) & 7;
+    const int shift = 2 * (finey & 3);
+    const u32 group = (finey >> 2) * 8;
+    u8 *const *const ntpages = nes->ppureadpages + 8;
+    const u32 row = v & 0x3E0;
+    u32 x = v & 0x1F;
+    int n = (v >> 10) & 3;
+    u8 *out = line + 8 - (nes->scrollx & 7);
+    for (int m = 0; m < 34; m++, out += 8) {
+        const u8 t = cachepage(ntpages, n)[row + x];
+        const u8 a = exattr[row + x];
+        u32 off = ((((a & 0x3Fu) | (exattrhigh << 6)) << 12) + t * 16u) & mask;
+        if (off >= size) off %= size;
+        drawtile(out, cache + off + group, shift, fills[a >> 6]);
+        if (++x == 32) {
+            x = 0;
+            n ^= 1;
+        }
+    }
+}
 }  // namespace
+
+void ppu_setbgbanks(void (*hook)(int drawing)) { bgbanks = hook; }
+
+void ppu_setexattr(const u8 *attrs, int high) {
+    exattr = attrs;
+    exattrhigh = static_cast<u32>(high & 3);
+}
 
 void ppu_drawline(u8 *line) {
     if (nes->control1 & 0x08) {
         void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
-        if (tilehook)
+        if (bgbanks) bgbanks(1);
+        if (exattr && nes->rom)
+            drawbackground_exattr(line);
+        else if (tilehook)
             drawbackground<true>(line, tilehook);
         else
             drawbackground<false>(line, nullptr);
+        if (bgbanks) bgbanks(0);
         if (nes->rom && nes->rom->sprite0hack) sprite0hack(line);
     } else {
         std::memset(line, 0, 264);

@@ -19,4 +19,10 @@ void ppu_getsprites();
 // Every write to sprite memory (register, DMA, a loaded state) calls this.
 void ppu_sprmemchanged();
 void ppu_drawline(u8 *line);
+// Board hooks into the background (both cleared at every machine reset): `bgbanks(1)` before a line's
+// background is drawn and `bgbanks(0)` after it, for boards that fetch background patterns from other banks
+// than sprites; and a 1 KB table that gives each nametable cell its own 4 KB pattern bank (bits 0-5, with
+// `high` above them) and palette (bits 6-7), for the MMC5's extended attributes. None turns either off.
+void ppu_setbgbanks(void (*bgbanks)(int drawing));
+void ppu_setexattr(const u8 *attrs, int high);
 void drawspriteline(u8 *line);
