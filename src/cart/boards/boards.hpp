@@ -5,8 +5,20 @@
 // Selected by iNES number.
 extern const mapper_t mapper0, mapper1, mapper2, mapper3, mapper4, mapper5, mapper7, mapper9, mapper10, mapper13,
     mapper34, mapper66, mapper105;
+extern const mapper_t mapper19, mapper69, mapper210;
+extern const mapper_t mapper40, mapper41, mapper42, mapper65, mapper132, mapper143, mapper172, mapper173, mapper90,
+    mapper209;
+extern const mapper_t mapper21, mapper22, mapper23, mapper24, mapper25, mapper26, mapper73, mapper75, mapper85;
 
 // Selected by board name.
+extern const unif_board_t mapper_sunsoft_fme_7, mapper_nes_jlrom, mapper_nes_jsrom, mapper_namco_106;
+extern const unif_board_t mapper_mlt_caltron6in1, mapper_btl_biomiraclea, mapper_unl_22211, mapper_unl_sa_nrom,
+    mapper_unl_sachen_8259a, mapper_unl_sachen_8259b, mapper_unl_sachen_8259c, mapper_unl_sachen_8259d,
+    mapper_bmc_70in1, mapper_bmc_70in1a, mapper_bmc_70in1b, mapper_btl_tek2a;
+extern const unif_board_t mapper_konami_vrc_1, mapper_konami_vrc_2, mapper_konami_vrc_2a, mapper_konami_vrc_2b,
+    mapper_konami_vrc_3, mapper_konami_vrc_4, mapper_konami_vrc_4a, mapper_konami_vrc_4b, mapper_konami_vrc_4c,
+    mapper_konami_vrc_4d, mapper_konami_vrc_4e, mapper_konami_vrc_6, mapper_konami_vrc_6a, mapper_konami_vrc_6b,
+    mapper_konami_vrc_7, mapper_konami_vrc_7a, mapper_konami_vrc_7b;
 extern const unif_board_t mapper_hvc_un1rom;
 extern const unif_board_t mapper_nes_nrom_128, mapper_nes_nrom_256;
 extern const unif_board_t mapper_nes_amrom, mapper_nes_anrom, mapper_nes_an1rom, mapper_nes_aorom;
