@@ -138,7 +138,7 @@ void nes_reset(int hard) {
     mem_setwrite(4, nes_write_4000);
     // A board that hooks into the background sets its hooks again in its reset.
     ppu_setbgbanks(nullptr);
-    ppu_setexattr(nullptr, 0);
+    ppu_setbgtile(nullptr);
     if (nes->mapper->reset) nes->mapper->reset(hard);
     apu_reset(hard);
     ppu_reset();

@@ -181,34 +181,37 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     while (m < 34) single();
 }
 void (*bgbanks)(int drawing);
-const u8 *exattr;
-u32 exattrhigh;
+bgtilefunc_t bgtile;
 
-// Each tile takes its pattern bank and palette from the board's table, by its nametable cell.
-void drawbackground_exattr(u8 *line) {
-    const rom_t *r = nes->rom;
-    const u8 *cache = r->chrsize ? r->chrcache : r->vramcache;
-    const u32 size = r->chrsize ? r->chrsize : r->vramsize;
-    const u32 mask = r->chrsize ? r->chrmask : r->vrammask;
-    if (!cache || size < 4096) {
-        std::memset(line, 0, 264);
-        return;
-    }
+// Lines of a board that picks background tiles itself: each tile goes to the board first, and only the
+// ones it leaves alone are drawn from the nametable and attribute table as usual.
+void drawbackground_board(u8 *line) {
     const u32 v = nes->scroll;
     const int finey = (v >> 12) & 7;
     const int shift = 2 * (finey & 3);
-    const u32 group = (finey >> 2) * 8;
+    const int group = (finey >> 2) * 8;
+    const int table = (nes->control0 & 0x10) ? 4 : 0;
+    u8 *const *const cachepages = nes->cachepages;
     u8 *const *const ntpages = nes->ppureadpages + 8;
+    uintptr_t bases[4];
+    for (int k = 0; k < 4; k++)
+        bases[k] = reinterpret_cast<uintptr_t>(cachepage(cachepages, table + k) + group) - 1024u * k;
     const u32 row = v & 0x3E0;
+    const u32 attrrow = 0x3C0 + ((v >> 4) & 0x38);
+    const int attrhalf = (v >> 4) & 4;
     u32 x = v & 0x1F;
     int n = (v >> 10) & 3;
     u8 *out = line + 8 - (nes->scrollx & 7);
     for (int m = 0; m < 34; m++, out += 8) {
-        const u8 t = cachepage(ntpages, n)[row + x];
-        const u8 a = exattr[row + x];
-        u32 off = ((((a & 0x3Fu) | (exattrhigh << 6)) << 12) + t * 16u) & mask;
-        if (off >= size) off %= size;
-        drawtile(out, cache + off + group, shift, fills[a >> 6]);
+        const u8 *nt = cachepage(ntpages, n);
+        const u8 t = nt[row + x];
+        int tilerow = finey, palette = 0;
+        if (const u8 *p = bgtile(m, row + x, t, &tilerow, &palette)) {
+            drawtile(out, p + (tilerow >> 2) * 8, 2 * (tilerow & 3), fills[palette & 3]);
+        } else {
+            const u64 fill = fills[(nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3];
+            drawtile(out, reinterpret_cast<const u8 *>(bases[t >> 6] + t * 16u), shift, fill);
+        }
         if (++x == 32) {
             x = 0;
             n ^= 1;
@@ -219,17 +222,14 @@ void drawbackground_exattr(u8 *line) {
 
 void ppu_setbgbanks(void (*hook)(int drawing)) { bgbanks = hook; }
 
-void ppu_setexattr(const u8 *attrs, int high) {
-    exattr = attrs;
-    exattrhigh = static_cast<u32>(high & 3);
-}
+void ppu_setbgtile(bgtilefunc_t hook) { bgtile = hook; }
 
 void ppu_drawline(u8 *line) {
     if (nes->control1 & 0x08) {
         void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
         if (bgbanks) bgbanks(1);
-        if (exattr && nes->rom)
-            drawbackground_exattr(line);
+        if (bgtile)
+            drawbackground_board(line);
         else if (tilehook)
             drawbackground<true>(line, tilehook);
         else

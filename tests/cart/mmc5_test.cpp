@@ -151,3 +151,84 @@ TEST_F(Mmc5, ExtendedAttributesMatchASlowTwin) {
         }
     }
 }
+
+// The split region (here the columns left of 10, then right of 20) against the same kind of slow twin.
+TEST_F(Mmc5, SplitRegionMatchesASlowTwin) {
+    w(0x5104, 0);
+    w(0x5105, 0x44);
+    w(0x5201, 37);  // the split's own vertical scroll
+    w(0x5202, 5);   // and its 4 KB pattern bank
+    nes->control0 = 0;
+    nes->control1 = 0x08;
+    for (int i = 0; i < 1024; i++) {
+        nes->nametables[0][i] = static_cast<u8>(i * 37 + 5);
+        nes->nametables[1][i] = static_cast<u8>(i * 11 + 3);
+        nes->nametables[2][i] = static_cast<u8>(i * 53 + 1);
+    }
+    const rom_t *rom = nes->rom;
+    for (u8 split : {0x8A, 0xD4}) {
+        w(0x5200, split);
+        for (int scanline : {0, 77, 220}) {
+            nes->scanline = scanline;
+            const u32 scroll = 0x3045;
+            const u8 fine = 3;
+            nes->scroll = scroll;
+            nes->scrollx = fine;
+            u8 line[4608];
+            ppu_drawline(line);
+            for (int px = 0; px < 256; px++) {
+                const int m = (px + fine) >> 3, bit = 7 - ((px + fine) & 7);
+                const bool in = (split & 0x40) ? m >= (split & 0x1F) : m < (split & 0x1F);
+                u32 addr;
+                int palette;
+                if (in) {
+                    const int y = (37 + scanline) % 240, col = m & 31;
+                    const u8 *ex = nes->nametables[2];
+                    addr = (5u << 12) + ex[(y / 8) * 32 + col] * 16u + (y & 7);
+                    const int a = ex[0x3C0 + (y / 32) * 8 + col / 4];
+                    palette = (a >> ((((y / 16) & 1) * 4) + ((col / 2) & 1) * 2)) & 3;
+                } else {
+                    const u32 x = ((scroll & 0x1F) + m) & 31, cy = (scroll >> 5) & 31;
+                    const int nt = ((scroll >> 10) & 1) ^ ((((scroll & 0x1F) + m) >> 5) & 1);
+                    addr = nes->nametables[nt][cy * 32 + x] * 16u + ((scroll >> 12) & 7);
+                    const int a = nes->nametables[nt][0x3C0 + (cy / 4) * 8 + x / 4];
+                    palette = (a >> (((cy / 2) & 1) * 4 + ((x / 2) & 1) * 2)) & 3;
+                }
+                const u8 lo = rom->chr[addr % rom->chrsize], hi = rom->chr[(addr + 8) % rom->chrsize];
+                const int c = ((lo >> bit) & 1) | (((hi >> bit) & 1) << 1);
+                ASSERT_EQ(line[8 + px], c | (palette << 2)) << "pixel " << px << " line " << scanline;
+            }
+        }
+    }
+}
+
+// A CHR register write maps only the windows it feeds, and the sets swap in by copies kept from earlier;
+// after any sequence of writes and drawn lines the pages equal a full sync's (a state load maps again).
+TEST_F(Mmc5, ChrWritesMapAsAFullSync) {
+    u32 seed = 4242;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+    nes->control1 = 0x08;
+    for (int i = 0; i < 800; i++) {
+        const int pick = static_cast<int>(next() % 17);
+        u8 line[4608];
+        if (pick < 12)
+            w(static_cast<u16>(0x5120 + pick), static_cast<u8>(next()));
+        else if (pick == 12)
+            w(0x5101, static_cast<u8>(next() & 3));
+        else if (pick == 13)
+            w(0x5130, static_cast<u8>(next() & 3));
+        else if (pick == 14)
+            w(0x2000, static_cast<u8>(next() & 0x20));
+        else
+            ppu_drawline(line);
+        u8 *pages[16];
+        for (int p = 0; p < 8; p++) pages[p] = nes->ppureadpages[p], pages[8 + p] = nes->cachepages[p];
+        u8 payload[256];
+        nes->mapper->state(1, payload);
+        nes->mapper->state(0, payload);
+        for (int p = 0; p < 8; p++) {
+            ASSERT_EQ(pages[p], nes->ppureadpages[p]) << "write " << i << " page " << p;
+            ASSERT_EQ(pages[8 + p], nes->cachepages[p]) << "write " << i << " page " << p;
+        }
+    }
+}

@@ -11,7 +11,7 @@
 #include "ppu/draw.hpp"
 #include "ppu/ppu.hpp"
 
-constexpr int payload_bytes = 47;
+constexpr int payload_bytes = 50;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
 
 static u8 prgmode, chrmode, exrammode, ntmap, filltile, fillattr;
@@ -21,6 +21,7 @@ static u8 chrhigh;   // $5130: the upper bits the next CHR register write takes
 static u8 lastset;   // 0 when $5120-$5127 was written last, 1 for $5128-$512B
 static u8 irqtarget, irqenabled, irqpending, inframe, irqline;
 static u8 mul[2];
+static u8 splitmode, splity, splitbank;  // $5200-$5202
 static u8 ramprotect[2];
 
 // The machine has four nametables of 1 KB; the MMC5 boards use two, so the extra RAM takes the third,
@@ -68,7 +69,34 @@ static void syncprg() {
 }
 
 // Maps one CHR set: 0 the sprite set, 1 the background set (whose four registers repeat in both halves).
+static int mappedset = -1;  // the set on the pattern pages now; -1 none yet
+
+// With 8x16 sprites the two sets trade places twice a line; each set's pattern pages are kept once
+// mapped, and swapped back in by copying, until a write changes that set.
+struct chrpages_t {
+    bool valid;
+    u8 *read[8], *write[8], *cache[8], *hflip[8];
+};
+static chrpages_t kept[2];
+
+static void forget(int set) { kept[set].valid = false; }
+
+static void keep(chrpages_t &k, bool save) {
+    u8 **const areas[4][2] = {{k.read, nes->ppureadpages},
+                              {k.write, nes->ppuwritepages},
+                              {k.cache, nes->cachepages},
+                              {k.hflip, nes->cachepages_hflip}};
+    for (auto &a : areas)
+        for (int i = 0; i < 8; i++) (save ? a[0][i] : a[1][i]) = (save ? a[1][i] : a[0][i]);
+    k.valid = true;
+}
+
 static void mapchr(int set) {
+    mappedset = set;
+    if (kept[set].valid) {
+        keep(kept[set], false);
+        return;
+    }
     const u16 *r = set ? chr + 8 : chr;
     const int n = set ? 4 : 8;
     void (*map1)(int, int) = nes->rom->chrsize ? mem_setchr1 : mem_setvram1;
@@ -90,17 +118,65 @@ static void mapchr(int set) {
             for (int i = 0; i < 8; i++) map1(i, r[i & (n - 1)]);
             break;
     }
+    keep(kept[set], true);
 }
 
 static bool tallsprites() { return (nes->control0 & 0x20) != 0; }
 
+// Maps again only the windows register r (0-7 of the sprite set, 0-3 of the background set) feeds.
+static void mapchrreg(int set, int r) {
+    const bool rom = nes->rom->chrsize != 0;
+    const u16 *regs = set ? chr + 8 : chr;
+    const int last = set ? 3 : 7;
+    const int bank = regs[r];
+    switch (chrmode) {
+        case 0:
+            if (r == last) (rom ? mem_setchr8 : mem_setvram8)(0, bank);
+            break;
+        case 1:
+            if (set && r == 3) {
+                (rom ? mem_setchr4 : mem_setvram4)(0, bank);
+                (rom ? mem_setchr4 : mem_setvram4)(4, bank);
+            } else if (!set && (r == 3 || r == 7)) {
+                (rom ? mem_setchr4 : mem_setvram4)(r - 3, bank);
+            }
+            break;
+        case 2:
+            if (!(r & 1)) break;
+            (rom ? mem_setchr2 : mem_setvram2)(r - 1, bank);
+            if (set) (rom ? mem_setchr2 : mem_setvram2)(r + 3, bank);
+            break;
+        default:
+            (rom ? mem_setchr1 : mem_setvram1)(r, bank);
+            if (set) (rom ? mem_setchr1 : mem_setvram1)(r + 4, bank);
+            break;
+    }
+}
+
 // Between lines the sprite set is mapped with 8x16 sprites (the sprites are fetched then), otherwise the
 // set written last; the background set comes in only while a line's background is drawn.
-static void syncchr() { mapchr(tallsprites() ? 0 : lastset); }
+static int restset() { return tallsprites() ? 0 : lastset; }
+
+static void syncchr() {
+    forget(0);
+    forget(1);
+    mapchr(restset());
+}
+
+// The chip watches $2000: the sprite size decides which set is on the pages between lines.
+static writefunc_t machine_write2;
+
+static void write_ppu(u32 addr, u8 value) {
+    if (machine_write2) machine_write2(addr, value);
+    if ((addr & 7) == 0 && restset() != mappedset) mapchr(restset());
+}
 
 static void bgbanks(int drawing) {
-    if (!tallsprites()) return;
-    mapchr(drawing ? 1 : 0);
+    if (drawing) {
+        if (tallsprites() && mappedset != 1) mapchr(1);
+    } else if (mappedset != restset()) {
+        mapchr(restset());
+    }
 }
 
 static void syncnt() {
@@ -121,13 +197,58 @@ static void syncnt() {
     }
 }
 
-static void syncexattr() { ppu_setexattr(exrammode == 1 ? exram() : nullptr, chrhigh & 3); }
+// The decoded CHR the background hook draws from, taken at every sync: the hook runs for every tile.
+static const u8 *tilecache;
+static u32 tilemask, tilesize;
+
+static void synctiles() {
+    const rom_t *r = nes->rom;
+    tilecache = r->chrsize ? r->chrcache : r->vramcache;
+    tilesize = r->chrsize ? r->chrsize : r->vramsize;
+    tilemask = r->chrsize ? r->chrmask : r->vrammask;
+    if (tilesize < 4096) tilecache = nullptr;
+}
+
+// The 16 decoded bytes of 4 KB bank `bank`, tile `tile`.
+static inline const u8 *decodedtile(u32 bank, u8 tile) {
+    u32 off = ((bank << 12) + tile * 16u) & tilemask;
+    if (off >= tilesize) off %= tilesize;
+    return tilecache + off;
+}
+
+// The split region takes its tiles and attributes from the extra RAM, with its own vertical scroll and
+// pattern bank; outside it, extended attributes give each cell its own bank and palette.
+static const u8 *bgtile(int column, u32 cell, u8 tile, int *row, int *palette) {
+    if (!tilecache) return nullptr;
+    if ((splitmode & 0x80) && exrammode < 2) {
+        const int edge = splitmode & 0x1F;
+        if ((splitmode & 0x40) ? column >= edge : column < edge) {
+            int y = splity + nes->scanline;
+            if (y >= 240) y -= 240;
+            const int col = column & 31;
+            const u8 *ex = exram();
+            const u8 a = ex[0x3C0 + ((y >> 5) << 3) + (col >> 2)];
+            *palette = (a >> (((y >> 2) & 4) | (col & 2))) & 3;
+            *row = y & 7;
+            return decodedtile(splitbank, ex[((y >> 3) << 5) + col]);
+        }
+    }
+    if (exrammode != 1) return nullptr;
+    const u8 a = exram()[cell & 0x3FF];
+    *palette = a >> 6;
+    return decodedtile((a & 0x3Fu) | ((chrhigh & 3u) << 6), tile);
+}
+
+static void syncbgtile() {
+    synctiles();
+    ppu_setbgtile((exrammode == 1 || (splitmode & 0x80)) ? bgtile : nullptr);
+}
 
 static void sync() {
     syncprg();
     syncchr();
     syncnt();
-    syncexattr();
+    syncbgtile();
 }
 
 u8 mmc5_read(u32 addr) {
@@ -162,9 +283,16 @@ void mmc5_write(u32 addr, u8 value) {
     }
     if (addr >= 0x5120 && addr <= 0x512B) {
         const int i = static_cast<int>(addr - 0x5120);
+        const int set = i >= 8;
         chr[i] = static_cast<u16>(value | ((chrhigh & 3) << 8));
-        lastset = i >= 8;
-        syncchr();
+        lastset = static_cast<u8>(set);
+        forget(set);
+        // Games rewrite these many times a frame: with the set on the pages unchanged, only the windows
+        // this register feeds are mapped again, and nothing when its set is not on the pages.
+        if (restset() != mappedset)
+            mapchr(restset());
+        else if (mappedset == set)
+            mapchrreg(set, set ? i - 8 : i);
         return;
     }
     switch (addr) {
@@ -174,6 +302,8 @@ void mmc5_write(u32 addr, u8 value) {
             break;
         case 0x5101:
             chrmode = value & 3;
+            forget(0);
+            forget(1);
             syncchr();
             break;
         case 0x5102:
@@ -183,7 +313,7 @@ void mmc5_write(u32 addr, u8 value) {
         case 0x5104:
             exrammode = value & 3;
             syncnt();
-            syncexattr();
+            syncbgtile();
             break;
         case 0x5105:
             ntmap = value;
@@ -207,7 +337,17 @@ void mmc5_write(u32 addr, u8 value) {
             break;
         case 0x5130:
             chrhigh = value & 3;
-            syncexattr();
+            syncbgtile();
+            break;
+        case 0x5200:
+            splitmode = value;
+            syncbgtile();
+            break;
+        case 0x5201:
+            splity = value;
+            break;
+        case 0x5202:
+            splitbank = value;
             break;
         case 0x5203:
             irqtarget = value;
@@ -269,6 +409,9 @@ void mmc5_state(int mode, u8 *data) {
     payload_u8(p, mul[1]);
     payload_u8(p, ramprotect[0]);
     payload_u8(p, ramprotect[1]);
+    payload_u8(p, splitmode);
+    payload_u8(p, splity);
+    payload_u8(p, splitbank);
     assert(p.pos == payload_bytes);
     if (mode == 0) {
         // Whatever a state holds, the mode registers index tables of four.
@@ -284,6 +427,10 @@ void mmc5_state(int mode, u8 *data) {
 
 void mmc5_init() {
     nes_setsramsize(8);
+    if (mem_getwrite(2) != write_ppu) machine_write2 = mem_getwrite(2);
+    mem_setwrite(2, write_ppu);
+    mem_setwrite(3, write_ppu);
+    mappedset = -1;
     mem_setread(5, mmc5_read);
     mem_setwrite(5, mmc5_write);
     prgmode = 0;
@@ -297,6 +444,7 @@ void mmc5_init() {
     irqtarget = irqenabled = irqpending = inframe = irqline = 0;
     mul[0] = mul[1] = 0xFF;
     ramprotect[0] = ramprotect[1] = 0;
+    splitmode = splity = splitbank = 0;
     ppu_setbgbanks(bgbanks);
     sync();
 }
