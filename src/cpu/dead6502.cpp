@@ -32,6 +32,7 @@ static u8 nmicycles = 7;
 // cycles to burn, an interrupt that may now be taken, an unimplemented opcode, a taken branch back over
 // one two-byte instruction (perhaps a wait loop). So the quick steps test none of these.
 static u32 runlimit;
+static bool yielded;   // the run asks `reached` again after this step
 static u32 stepflags;  // DEAD6502_BADOPCODE after an unimplemented opcode, until the step reports it
 // The wait loop that last ran at once. Games wait in one loop for most of a frame and the line events
 // interrupt it twice a line; going back in checks only what can have changed since: the page and the
@@ -723,6 +724,7 @@ void dead6502_init() {
     // A new machine must not inherit cycles charged by the previous one.
     burn = 0;
     stepflags = 0;
+    yielded = false;
     waitcache.pc = 0x10000;
 }
 
@@ -987,7 +989,8 @@ u32 dead6502_run(i32 *clock, u32 until, u32 (*reached)()) {
             stepflags = 0;
             return DEAD6502_BADOPCODE;
         }
-        if (clk >= until) {
+        if (clk >= until || yielded) {
+            yielded = false;
             *clock = static_cast<i32>(clk);
             until = reached();
             if (!until) return 0;
@@ -1022,6 +1025,10 @@ void dead6502_irq() {
 }
 void dead6502_burn(int cycles) {
     burn += cycles;
+    runlimit = 0;
+}
+void dead6502_yield() {
+    yielded = true;
     runlimit = 0;
 }
 u8 dead6502_read(u32 address) { return rd(address & 0xFFFF); }

@@ -25,7 +25,9 @@ u32 dead6502_step();             // cycles of one step; bit 31 set on an unimple
 void dead6502_nmi();             // pending |= 1
 void dead6502_irq();             // pending |= 2
 void dead6502_burn(int cycles);  // charged at the start of the next step
-u8 dead6502_read(u32 address);   // data-read path (handlers fire)
+// Ends the run's quick steps after the step in progress and has the run call `reached` for a new `until`.
+void dead6502_yield();
+u8 dead6502_read(u32 address);  // data-read path (handlers fire)
 void dead6502_write(u32 address, u8 value);
 void dead6502_push(u8 value);
 u8 dead6502_pop();

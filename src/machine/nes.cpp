@@ -2,7 +2,6 @@
 #include "machine/nes.hpp"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -20,6 +19,7 @@
 #include "input/powerpad.hpp"
 #include "input/zapper.hpp"
 #include "machine/memory.hpp"
+#include "machine/scheduler.hpp"
 #include "ppu/draw.hpp"
 #include "ppu/event.hpp"
 #include "ppu/io.hpp"
@@ -72,6 +72,7 @@ void nes_init() {
     // Bound before the sound unit exists, so an interrupt it raises always has a CPU to reach.
     dead6502_setdata(&nes->cpu);
     ppu_event_init();
+    sched_init();
     nes->apuctx = apu_create(0, 16000, 60, 16, dead6502_irq);
     if (nes->apuctx) nes->apuctx->mixmask = config.soundenabled ? static_cast<u8>(config.soundchannels & 0xFF) : 0;
     apu_setcontext(nes->apuctx);
@@ -98,7 +99,7 @@ int nes_load(rom_t *rom) {
     } else if (rom->mapper == 20) {
         const bool hle = config.fdsbios != 0;
         nes->mapper = hle ? &mapper_hle_fds : &mapper_fds;
-        std::printf("%s mapper loaded\n", hle ? "hle fds" : "fds");
+        log_console("%s mapper loaded\n", hle ? "hle fds" : "fds");
     } else {
         const mapper_t *mapper = mapper_init_ines(rom->mapper);
         if (!mapper) {
@@ -158,8 +159,8 @@ void nes_kill() {
 int nes_frame() {
     for (const input_device_t *dev : nes->inputdev)
         if (dev && dev->update) dev->update();
-    const int result = ppu_event_frame();
-    // Samples are produced here, on the emulation thread, once per finished frame.
+    const int result = sched_frame();
+    // The frame's samples go to the output here, on the emulation thread.
     if (result == 0) apu_endframe();
     return result;
 }
@@ -193,11 +194,27 @@ void nes_setvramsize(int units) {
     if (nes->rom) rom_setvramsize(nes->rom, units);
 }
 
+// The sound unit runs up to the access first; an interrupt flag the access clears lowers the IRQ line.
+static u8 apu_access_read(u32 addr) {
+    apu_run(sched_accesscycle());
+    const bool line = apu_irq();
+    const u8 v = apu_read(addr);
+    if (line && !apu_irq()) nes->cpu.pending &= static_cast<u8>(~2);
+    return v;
+}
+
+static void apu_access_write(u32 addr, u8 value) {
+    apu_run(sched_accesscycle());
+    const bool line = apu_irq();
+    apu_write(addr, value);
+    if (line && !apu_irq()) nes->cpu.pending &= static_cast<u8>(~2);
+}
+
 u8 nes_read_4000(u32 addr) {
     addr &= 0xFFFF;
     switch (addr) {
         case 0x4015:
-            return apu_read(addr);
+            return apu_access_read(addr);
         case 0x4016:
             return nes->inputdev[0]->read();
         case 0x4017:
@@ -220,9 +237,10 @@ static void write_devices(u8 value) {
 
 void nes_write_4000(u32 addr, u8 value) {
     addr &= 0xFFFF;
-    if (addr <= 0x4013 || addr == 0x4015) {
+    if (addr <= 0x4013 || addr == 0x4015 || addr == 0x4017) {
+        // $4017 is the frame counter's; kept beside the others for the state's APU block.
         nes->apuregs[addr & 0x1F] = value;
-        apu_write(addr, value);
+        apu_access_write(addr, value);
     } else if (addr == 0x4014) {
         // Through the data-read path, so a DMA from mapped registers triggers their handlers.
         const u32 base = static_cast<u32>(value) << 8;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/log.hpp"
+
 static DIR *dir;
 static char host_path[4096];
 static file_info_t file_info;
@@ -19,11 +21,11 @@ file_info_t *filesystem_findfirst(const char *path) {
     if (dir) {
         closedir(dir);
         dir = nullptr;
-        std::printf("directory not closed from last time used!");
+        log_console("directory not closed from last time used!");
     }
     dir = opendir(host_path);
     if (!dir) {
-        std::printf("error: directory '%s' couldnt be opened\n", path);
+        log_console("error: directory '%s' couldnt be opened\n", path);
         return nullptr;
     }
     return filesystem_findnext();

@@ -1,5 +1,5 @@
 // Video output shared by both backends: palette conversion into the 320x240 work buffer, the title and
-// frame-rate overlay, the disk indicator, scaling to the display, and frame pacing.
+// frame-rate overlay, the disk indicator, scaling to the display, and frame pacing (which the shell calls).
 #include "platform/video.hpp"
 
 #include <algorithm>
@@ -265,16 +265,20 @@ void video_endframe() {
     // Drawing straight into the display surface: a flip may hand back another buffer. The menu draws
     // over the picture too.
     if (tmpscreen == surface || gui_active) stale_all();
-    if (gui_active || config.limitfps) {
-        // 17, 17, 16 ms: 60 frames per second on average. Sound is produced per emulated frame, so a
-        // flat 16 ms (62.5 fps) would make 4% more samples than the device plays and drop some every frame.
-        static constexpr u32 steps[3] = {17, 17, 16};
-        static int phase;
-        u32 now;
-        while ((now = video_backend_getticks()) - lasttime < steps[phase]) video_backend_idle();
-        lasttime = now;
-        phase = (phase + 1) % 3;
-    }
+}
+
+void video_pace() {
+    if (!gui_active && !config.limitfps) return;
+    // 17, 17, 16 ms: 60 frames per second on average. Sound is produced per emulated frame, so a flat
+    // 16 ms (62.5 fps) would make 4% more samples than the device plays and drop some every frame.
+    static constexpr u32 steps[3] = {17, 17, 16};
+    static int phase;
+    // Asleep until the last millisecond (a battery-powered handheld), then a short spin to hit the tick.
+    u32 now = video_backend_getticks();
+    if (now - lasttime < steps[phase] - 1) video_backend_sleep(steps[phase] - 1 - (now - lasttime));
+    while ((now = video_backend_getticks()) - lasttime < steps[phase]) video_backend_idle();
+    lasttime = now;
+    phase = (phase + 1) % 3;
 }
 
 namespace {

@@ -18,7 +18,9 @@ void video_reinit();
 void video_kill();
 void video_setpalentry(int index, u16 colour);
 void video_updateline(int line, const u8 *pixels);
-void video_endframe();
+void video_endframe();  // presents the picture with the overlay and the disk indicator
+// Waits until the next frame is due (17, 17, 16 ms) when the frame rate is limited or the menu is open.
+void video_pace();
 void video_update(const u8 *buffer, int pitch);
 u16 video_getpixel(int x, int y);  // outside the 256x240 picture: the backdrop colour
 u16 video_getpalette(int index);
@@ -38,6 +40,7 @@ void bitmap_scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, in
 u16 *video_backend_setmode(int *pitch);
 void video_backend_flip();
 u32 video_backend_getticks();
-void video_backend_idle();  // one turn of the pacing wait
+void video_backend_idle();         // one turn of the pacing wait's last millisecond
+void video_backend_sleep(u32 ms);  // gives the processor away for about `ms` milliseconds
 void video_backend_showcursor(int show);
 void video_backend_line(int line, const u8 *pixels);  // every emulated line 0-239 as it is handed over

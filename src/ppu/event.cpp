@@ -7,6 +7,7 @@
 #include "cart/mapper_ines.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
+#include "machine/scheduler.hpp"
 #include "platform/video.hpp"
 #include "ppu/draw.hpp"
 
@@ -52,7 +53,6 @@ static void event_line_256() {
     if (nes->control1 & 0x18) nes->scroll = (nes->scroll & ~0x041Fu) | (nes->scrolltemp & 0x041F);
     ppu_drawline(screenline);
     video_updateline(nes->scanline, screenline + 8);
-    if (nes->scanline == 239) video_endframe();
     if (nes->control1 & 0x18) {
         u32 v = nes->scroll;
         if ((v & 0x7000) != 0x7000) {
@@ -138,7 +138,7 @@ static inline u32 next_due() {
 // Fires what is due; returns the next frame cycle at which the steps stop, or 0 at the frame's end. Between
 // steps nothing but the steps themselves moves the counter, and the table and the dead cycle change only
 // in handlers, so one comparison per step decides whether anything is due.
-static u32 reached() {
+u32 ppu_event_reached() {
     perform_due();
     const i32 length = PPU_FRAMECYCLES - scanline20_deadcycle;
     if (ppucycles >= length) {
@@ -149,20 +149,16 @@ static u32 reached() {
     return next_due();
 }
 
-int ppu_event_frame() {
+u32 ppu_event_begin() {
     // A carry is at most a few instructions. A bad opcode leaves the counter negative and a damaged state
     // can restore any number; either would fire the whole table at once, so such a frame starts at cycle 0.
     if (ppucycles < 0 || ppucycles >= PPU_FRAMECYCLES) ppucycles = 0;
     curevent = 0;
     events[curevent++].handler();
-    const u32 until = reached();
-    if (until && dead6502_run(&ppucycles, until, reached)) {
-        // Negative, as a single step leaves it.
-        ppucycles = static_cast<i32>(static_cast<u32>(ppucycles) + 3u * DEAD6502_BADOPCODE);
-        return 1;
-    }
-    return 0;
+    return ppu_event_reached();
 }
+
+int ppu_event_frame() { return sched_frame(); }
 
 int ppu_event_step() {
     if (!run_step()) return 1;
@@ -171,5 +167,6 @@ int ppu_event_step() {
         ppucycles -= length;
         ppuframes++;
     }
+    sched_catchup();
     return 0;
 }

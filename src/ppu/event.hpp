@@ -19,5 +19,10 @@ extern i32 ppuframes;
 
 void ppu_event_init();
 void ppu_event_kill();
-int ppu_event_frame();  // 0 frame complete, 1 bad opcode
-int ppu_event_step();   // one instruction plus the events it reaches
+int ppu_event_frame();  // 0 frame complete, 1 bad opcode (the machine's scheduler runs it)
+// The scheduler's two calls: the start of a frame (entry 0 and whatever the carry makes due), and a stop of
+// the run (the due entries). Both return the frame cycle of the next entry or the frame's end, or 0 when
+// the frame ended (its length then taken off `ppucycles`).
+u32 ppu_event_begin();
+u32 ppu_event_reached();
+int ppu_event_step();  // one instruction plus the events it reaches

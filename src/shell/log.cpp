@@ -16,7 +16,7 @@ void log_init() {
     std::snprintf(logfilename, sizeof(logfilename), "%s/vimbra.log", curdir);
     if (logfd) return;
     logfd = std::fopen(logfilename, "wt");
-    if (!logfd) std::printf("error opening log file\n");
+    if (!logfd && logstream) std::fputs("error opening log file\n", logstream);
 }
 
 void log_kill() {
@@ -42,6 +42,18 @@ void log_message(const char *format, ...) {
     std::vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
     log_print(buffer);
+}
+
+void log_console(const char *format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (logstream) {
+        std::fputs(buffer, logstream);
+        std::fflush(logstream);
+    }
 }
 
 static void log_vprefixed(const char *format, va_list args) {

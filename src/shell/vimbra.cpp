@@ -254,6 +254,7 @@ int vimbra_main(int argc, char **argv) {
         if (gui_active) {
             gui2_draw(nesscr, NESSCR_PITCH);
             video_update(nesscr, NESSCR_PITCH);
+            video_pace();
             continue;
         }
         if (!nes->rom) continue;
@@ -262,7 +263,10 @@ int vimbra_main(int argc, char **argv) {
             gui_active = 1;
             continue;
         }
+        // The frame ended inside the machine; showing and pacing it is the shell's.
+        video_endframe();
         sound_update();
+        video_pace();
     }
 
     vimbra_shutdown();

@@ -1,5 +1,6 @@
-// The console's sound unit. Timing is counted in output samples (16000 per second, 60 frames per second),
-// not in CPU cycles: there is no frame sequencer, and the DMC's is the only interrupt.
+// The console's sound unit in CPU time: the frame counter's steps, the DMC's bits and fetches and the
+// output samples happen at their CPU cycles, in order, whenever the machine brings the unit up to a cycle.
+// The waveforms themselves are still made per output sample, averaged over the timer steps in it.
 #include "sound/apu.hpp"
 
 #include <array>
@@ -7,7 +8,9 @@
 #include <cstring>
 
 #include "cpu/dead6502.hpp"
+#include "machine/scheduler.hpp"
 #include "platform/sound.hpp"
+#include "ppu/event.hpp"
 #include "shell/config.hpp"
 
 static apu_t apu;    // working state
@@ -18,8 +21,9 @@ static constexpr std::array<u8, 32> vbl_length = {5, 127, 10, 1, 19, 2,  40, 3, 
 static constexpr std::array<i32, 8> freq_limit = {1023, 1365, 1638, 1820, 1927, 1985, 2016, 2032};
 static constexpr std::array<i32, 16> noise_freq = {4,   8,   16,  32,  64,  96,   128,  160,
                                                    202, 254, 380, 508, 762, 1016, 2034, 4068};
+// $D is 84: the DMC's timer runs on APU cycles (two CPU cycles), so every rate is even.
 static constexpr std::array<i32, 16> dmc_clocks = {428, 380, 340, 320, 286, 254, 226, 214,
-                                                   190, 160, 142, 128, 106, 85,  72,  54};
+                                                   190, 160, 142, 128, 106, 84,  72,  54};
 static constexpr std::array<i32, 4> duty_flip = {2, 4, 8, 12};
 
 static std::array<i32, 16> decay_lut;
@@ -29,50 +33,108 @@ static std::array<i32, 128> trilength_lut;
 // The noise shift register is shared by every use and never reset, as on the console.
 static u32 sreg = 0x4000;
 
-// Sample production per frame: samplerate/refreshrate with the remainder carried, in even counts because
-// the generator works in pairs; and the expansion chip's cycles per sample, fraction carried likewise.
+// Samples made since the last end of frame wait here; the expansion chip's cycles per sample carry their
+// fraction. A frame makes about 267; a full buffer goes to the output at once.
 static constexpr int FRAMESAMPLES_MAX = 2048;
 static i16 framebuf[FRAMESAMPLES_MAX];
-static i32 framecarry;
+static i16 *sink = framebuf;
+static int sinkcount, sinkmax = FRAMESAMPLES_MAX;
 static i32 extcarry;  // 16.16
 
-static void apu_build_luts(int n) {
-    for (int i = 0; i < 16; i++) decay_lut[i] = (i + 1) * n;
-    for (int i = 0; i < 32; i++) vbl_lut[i] = n * vbl_length[i];
-    for (int i = 0; i < 128; i++) trilength_lut[i] = i * n / 4;
+constexpr u64 NEVER = ~u64{0};
+
+// Frame counter steps in CPU cycles from the start of the sequence: quarter-frame clock, half-frame clock,
+// frame interrupt flag, start of the next sequence.
+enum : u8 { STEP_Q = 1, STEP_H = 2, STEP_IRQ = 4, STEP_WRAP = 8 };
+struct framestep_t {
+    u32 cycle;
+    u8 what;
+};
+static constexpr framestep_t fourstep[] = {{7457, STEP_Q},
+                                           {14913, STEP_Q | STEP_H},
+                                           {22371, STEP_Q},
+                                           {29828, STEP_IRQ},
+                                           {29829, STEP_Q | STEP_H | STEP_IRQ},
+                                           {29830, STEP_IRQ | STEP_WRAP}};
+static constexpr framestep_t fivestep[] = {
+    {7457, STEP_Q}, {14913, STEP_Q | STEP_H}, {22371, STEP_Q}, {37281, STEP_Q | STEP_H}, {37282, STEP_WRAP}};
+// The first frame interrupt of a four-step sequence.
+static constexpr u32 FRAMEIRQ_CYCLE = 29828;
+// Cycles a DMC fetch takes from the CPU: a reload as the output unit empties the buffer, and the first
+// load after $4015 starts a sample.
+static constexpr int DMC_RELOADCYCLES = 4, DMC_LOADCYCLES = 3;
+
+// In frame counter clocks: dividers of period value + 1, lengths in half frames (two per `vbl_length`
+// frame), the linear counter in quarter frames.
+static void apu_build_luts() {
+    for (int i = 0; i < 16; i++) decay_lut[i] = i + 1;
+    for (int i = 0; i < 32; i++) vbl_lut[i] = 2 * vbl_length[i];
+    for (int i = 0; i < 128; i++) trilength_lut[i] = i;
 }
 
-static void envelope(i32 &envcount, i32 envperiod, u8 &envlevel, bool loop) {
-    envcount -= 4;
-    while (envcount < 0) {
-        envcount += envperiod;
-        if (loop)
-            envlevel = (envlevel + 1) & 15;
-        else if (envlevel < 15)
-            envlevel++;
+// Quarter-frame clock of an envelope: a restart, or one step of the divider (period volume + 1).
+static void envelope(i32 &envcount, i32 envperiod, u8 &envlevel, bool loop, bool &start) {
+    if (start) {
+        start = false;
+        envlevel = 0;
+        envcount = envperiod;
+        return;
     }
+    if (--envcount > 0) return;
+    envcount = envperiod;
+    if (envlevel < 15)
+        envlevel++;
+    else if (loop)
+        envlevel = 0;
+}
+
+static inline bool square_muted(const square_t &s) {
+    return s.period < 8 || (!s.sweepnegate && s.period > s.periodlimit);
 }
 
 // Pulse 1 subtracts one more than pulse 2 on a negated sweep (ones' complement adder on the console).
-static i32 apu_square(square_t &s, bool pulse1) {
-    s.output -= s.output >> 7;
-    if (!s.enabled || s.length == 0) return s.output;
-    if (!s.loop) s.length--;
-    envelope(s.envcount, s.envperiod, s.envlevel, s.loop);
-    if (s.period < 8 || (!s.sweepnegate && s.period > s.periodlimit)) return s.output;
-    if (s.sweepenabled && s.sweepshift != 0) {
-        s.sweepcount -= 2;
-        while (s.sweepcount < 0) {
-            s.sweepcount += s.sweepperiod;
-            i32 delta = s.period >> s.sweepshift;
-            if (!s.sweepnegate)
-                s.period += delta;
-            else if (pulse1)
-                s.period += ~delta;
-            else
-                s.period -= delta;
-        }
+static void sweep(square_t &s, bool pulse1) {
+    if (s.sweepcount <= 0 && s.sweepenabled && s.sweepshift != 0 && !square_muted(s)) {
+        i32 delta = s.period >> s.sweepshift;
+        if (!s.sweepnegate)
+            s.period += delta;
+        else if (pulse1)
+            s.period += ~delta;
+        else
+            s.period -= delta;
     }
+    if (s.sweepcount <= 0 || s.sweepreload) {
+        s.sweepcount = s.sweepperiod - 1;
+        s.sweepreload = false;
+    } else {
+        s.sweepcount--;
+    }
+}
+
+static void quarterframe() {
+    for (square_t &s : apu.square) envelope(s.envcount, s.envperiod, s.envlevel, s.loop, s.envstart);
+    envelope(apu.noise.envcount, apu.noise.envperiod, apu.noise.envlevel, apu.noise.loop, apu.noise.envstart);
+    triangle_t &t = apu.triangle;
+    if (!t.counting)
+        t.linear = trilength_lut[t.regs[0] & 0x7F];
+    else if (t.linear > 0)
+        t.linear--;
+    if (!t.loop) t.counting = true;
+}
+
+static void halfframe() {
+    for (int i = 0; i < 2; i++) {
+        square_t &s = apu.square[i];
+        if (!s.loop && s.length > 0) s.length--;
+        sweep(s, i == 0);
+    }
+    if (!apu.triangle.loop && apu.triangle.length > 0) apu.triangle.length--;
+    if (!apu.noise.loop && apu.noise.length > 0) apu.noise.length--;
+}
+
+static i32 apu_square(square_t &s) {
+    s.output -= s.output >> 7;
+    if (!s.enabled || s.length == 0 || square_muted(s)) return s.output;
     s.phase -= apu.cyclerate;
     if (s.phase >= 0) return s.output;
     i32 level = (s.constvolume ? s.volume : 15 - s.envlevel) * 256;
@@ -89,15 +151,7 @@ static i32 apu_square(square_t &s, bool pulse1) {
 
 static i32 apu_triangle(triangle_t &t) {
     t.output -= t.output >> 7;
-    if (!t.enabled || t.length == 0) return t.output + (t.output >> 2);
-    if (t.counting) {
-        if (t.linear > 0) t.linear--;
-        if (!t.loop && t.length != 0) t.length--;
-    } else if (!t.loop && t.startdelay != 0) {
-        t.startdelay--;
-        if (t.startdelay == 0) t.counting = true;
-    }
-    if (t.linear == 0 || t.period < 4) return t.output + (t.output >> 2);
+    if (!t.enabled || t.length == 0 || t.linear == 0 || t.period < 4) return t.output + (t.output >> 2);
     t.phase -= apu.cyclerate;
     while (t.phase < 0) {
         t.phase += t.period << 16;
@@ -110,8 +164,6 @@ static i32 apu_triangle(triangle_t &t) {
 static i32 apu_noise(noise_t &n) {
     n.output -= n.output >> 7;
     if (!n.enabled || n.length == 0) return (n.output * 3) >> 2;
-    if (!n.loop) n.length--;
-    envelope(n.envcount, n.envperiod, n.envlevel, n.loop);
     n.phase -= apu.cyclerate;
     if (n.phase >= 0) return (n.output * 3) >> 2;
     i32 level = (n.constvolume ? n.volume : 15 - n.envlevel) * 256;
@@ -127,41 +179,41 @@ static i32 apu_noise(noise_t &n) {
     return (n.output * 3) >> 2;
 }
 
-static void apu_dmcreload(dmc_t &d) {
-    d.address = d.startaddress;
-    d.bitsleft = d.startbits;
-    d.irqflag = false;
-}
-
-// Runs on the emulation thread at the end of each frame, so its memory reads, cycle burns and IRQ
-// request go straight to the CPU.
 static i32 apu_dmc(dmc_t &d) {
     d.output -= d.output >> 7;
-    if (d.bitsleft == 0) return (d.output * 3) >> 2;
-    d.phase -= apu.cyclerate;
-    while (d.phase < 0) {
-        d.phase += d.period << 16;
-        i32 g = d.bitsleft;
-        if ((g & 7) == 0) {
-            d.sample = dead6502_read(d.address);
-            dead6502_burn(1);
-            d.address = d.address == 0xFFFF ? 0x8000 : d.address + 1;
+    return (d.output * 3) >> 2;
+}
+
+static void raise_irq() {
+    if (apu.irqfunc) apu.irqfunc();
+}
+
+// A fetch into the empty buffer at the unit's current cycle: the CPU gives up the cycles of the DMA, and
+// the last byte of a sample either restarts it (loop) or raises the DMC interrupt.
+static void dmc_fetch(int cycles) {
+    dmc_t &d = apu.dmc;
+    d.buffer = dead6502_read(d.address);
+    d.bufferfull = true;
+    dead6502_burn(cycles);
+    d.address = d.address == 0xFFFF ? 0x8000 : d.address + 1;
+    if (--d.bytesleft == 0) {
+        if (d.loop) {
+            d.address = d.startaddress;
+            d.bytesleft = d.startbits;
+        } else if (d.irqenable) {
+            d.irqflag = true;
+            raise_irq();
         }
-        d.bitsleft = g - 1;
-        if (d.bitsleft == 0) {
-            if (d.loop) {
-                apu_dmcreload(d);
-            } else {
-                if (d.irqenable) {
-                    d.irqflag = true;
-                    if (apu.irqfunc) apu.irqfunc();
-                }
-                d.enabled = false;
-                break;
-            }
-        }
-        if ((d.sample >> (7 - (g & 7))) & 1) {
-            if (d.regs[1] <= 124) {
+    }
+}
+
+// One bit of the output unit: bit 0 of the shift register moves the delta counter by 2 within 0-127; after
+// eight bits the buffer (if full) becomes the next byte and a fetch refills it.
+static void dmc_tick() {
+    dmc_t &d = apu.dmc;
+    if (!d.silence) {
+        if (d.sample & 1) {
+            if (d.regs[1] <= 125) {
                 d.regs[1] += 2;
                 d.output += 512;
             }
@@ -170,54 +222,194 @@ static i32 apu_dmc(dmc_t &d) {
             d.output -= 512;
         }
     }
-    return (d.output * 3) >> 2;
+    d.sample >>= 1;
+    if (--d.bitsleft <= 0) {
+        d.bitsleft = 8;
+        if (d.bufferfull) {
+            d.sample = d.buffer;
+            d.bufferfull = false;
+            d.silence = false;
+        } else {
+            d.silence = true;
+        }
+        if (d.bytesleft > 0 && !d.bufferfull) dmc_fetch(DMC_RELOADCYCLES);
+    }
+    d.nexttick += static_cast<u64>(d.period);
 }
+
+// Nothing to play and nothing to fetch: the bits up to `cycle` change nothing but the bit count, so they
+// pass at once (a sample's first bit then still starts on the timer's beat).
+static void dmc_idle(u64 cycle) {
+    dmc_t &d = apu.dmc;
+    if (d.nexttick > cycle || d.period <= 0) return;
+    const u64 ticks = (cycle - d.nexttick) / static_cast<u64>(d.period) + 1;
+    d.nexttick += ticks * static_cast<u64>(d.period);
+    d.bitsleft = static_cast<i32>((static_cast<u64>(d.bitsleft) + 8 - ticks % 8 - 1) % 8 + 1);
+    d.sample = 0;
+}
+
+static inline bool dmc_idle_now(const dmc_t &d) { return d.silence && !d.bufferfull && d.bytesleft == 0; }
+
+static void framecounter_step() {
+    const framestep_t *steps = apu.framemode ? fivestep : fourstep;
+    const framestep_t &st = steps[apu.framestep];
+    if (st.what & STEP_Q) quarterframe();
+    if (st.what & STEP_H) halfframe();
+    if ((st.what & STEP_IRQ) && !apu.frameinhibit && !apu.statusflag) {
+        apu.statusflag = 1;
+        raise_irq();
+    }
+    if (st.what & STEP_WRAP) {
+        apu.framestart += st.cycle;
+        apu.framestep = 0;
+    } else {
+        apu.framestep++;
+    }
+}
+
+static void framecounter_restart() {
+    apu.framestart = apu.framereset;
+    apu.framereset = NEVER;
+    apu.framemode = apu.pending4017 >> 7;
+    apu.framestep = 0;
+    // Five-step mode clocks everything once as it starts.
+    if (apu.framemode) {
+        quarterframe();
+        halfframe();
+    }
+}
+
+static inline u64 framecounter_next() {
+    const framestep_t *steps = apu.framemode ? fivestep : fourstep;
+    return apu.framestart + steps[apu.framestep].cycle;
+}
+
+static void make_sample() {
+    const u8 mask = apu.mixmask;
+    // Every channel advances whether or not it is heard.
+    i32 c0 = apu_square(apu.square[0]);
+    i32 c1 = apu_square(apu.square[1]);
+    i32 c2 = apu_triangle(apu.triangle);
+    i32 c3 = apu_noise(apu.noise);
+    i32 c4 = apu_dmc(apu.dmc);
+    std::int64_t mix = 0;
+    if (mask & 0x01) mix += c0;
+    if (mask & 0x02) mix += c1;
+    if (mask & 0x04) mix += c2;
+    if (mask & 0x08) mix += c3;
+    if (mask & 0x10) mix += c4;
+    if (apu.ext && apu.ext->Get) {
+        extcarry += apu.cyclerate;
+        int cycles = extcarry >> 16;
+        extcarry &= 0xFFFF;
+        i32 e = apu.ext->Get(cycles);
+        if (mask & 0x20) mix += e;
+    }
+    if (mix > 32767) mix = 32767;
+    if (mix < -32768) mix = -32768;
+    sink[sinkcount++] = static_cast<i16>(mix);
+    if (sinkcount == sinkmax && sink == framebuf) {
+        sound_queue(framebuf, sinkcount);
+        sinkcount = 0;
+    }
+}
+
+void apu_run(u64 cycle) {
+    // Never set up (no apu_setparams yet): there is no sample rate to run at.
+    if (apu.cyclerate <= 0 || cycle <= apu.cycle) return;
+    for (;;) {
+        u64 t = apu.nextsample >> 16;
+        int what = 0;  // 0 sample, 1 frame counter, 2 DMC bit
+        u64 f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
+        if (f < t) {
+            t = f;
+            what = 1;
+        }
+        if (dmc_idle_now(apu.dmc)) {
+            dmc_idle(t < cycle ? t : cycle);
+        } else if (apu.dmc.nexttick < t) {
+            t = apu.dmc.nexttick;
+            what = 2;
+        }
+        if (t > cycle) break;
+        apu.cycle = t;
+        if (what == 0) {
+            make_sample();
+            apu.nextsample += static_cast<u64>(apu.cyclerate);
+            if (sink != framebuf && sinkcount == sinkmax) return;
+        } else if (what == 1) {
+            if (apu.framereset <= framecounter_next())
+                framecounter_restart();
+            else
+                framecounter_step();
+        } else {
+            dmc_tick();
+        }
+    }
+    apu.cycle = cycle;
+}
+
+void apu_setframecounter(u8 value) {
+    apu.reg4017 = apu.pending4017 = value;
+    apu.framemode = value >> 7;
+    apu.frameinhibit = value & 0x40;
+    apu.framestep = 0;
+    apu.framestart = apu.cycle;
+    apu.framereset = NEVER;
+    apu.statusflag = 0;
+    sched_changed();
+}
+
+bool apu_irq() { return apu.statusflag || apu.dmc.irqflag; }
+
+// The scheduler stops the CPU for the frame interrupt and for the DMC's fetches (their cycle steals and
+// its interrupt); everything else waits for the next register access or the end of the frame.
+static u64 apu_next() {
+    u64 next = NEVER;
+    if (apu.framereset != NEVER) next = apu.framereset;
+    if (!apu.frameinhibit && !apu.statusflag) {
+        u64 irq;
+        if (apu.framereset != NEVER)
+            irq = (apu.pending4017 & 0x80) ? NEVER : apu.framereset + FRAMEIRQ_CYCLE;
+        else if (apu.framemode)
+            irq = NEVER;
+        else
+            irq = apu.framestart + FRAMEIRQ_CYCLE;
+        if (irq < next) next = irq;
+    }
+    const dmc_t &d = apu.dmc;
+    if (d.bytesleft > 0) {
+        // The next fetch comes with the bit that empties the output unit.
+        u64 fetch = d.nexttick + static_cast<u64>(d.bitsleft - 1) * static_cast<u64>(d.period);
+        if (fetch < next) next = fetch;
+    }
+    return next;
+}
+
+static const sched_source_t apu_source = {apu_next, apu_run};
 
 void apu_process(i16 *buffer, int count) {
     if (!buffer || count <= 0) return;
     apu.buffer = buffer;
-    // Never set up (no apu_setparams yet): the periods are still 0 and the timer loops would not end.
-    if (apu.samplesperframe <= 0) {
+    if (apu.samplesperframe <= 0 || apu.cyclerate <= 0) {
         std::memset(buffer, 0, static_cast<size_t>(count & ~1) * sizeof(i16));
         return;
     }
-    const u8 mask = apu.mixmask;
-    for (int i = 0; i < (count & ~1); i++) {
-        // Every channel advances whether or not it is heard: length counters and the DMC are visible
-        // to the game through $4015 and the IRQ.
-        i32 c0 = apu_square(apu.square[0], true);
-        i32 c1 = apu_square(apu.square[1], false);
-        i32 c2 = apu_triangle(apu.triangle);
-        i32 c3 = apu_noise(apu.noise);
-        i32 c4 = apu_dmc(apu.dmc);
-        std::int64_t mix = 0;
-        if (mask & 0x01) mix += c0;
-        if (mask & 0x02) mix += c1;
-        if (mask & 0x04) mix += c2;
-        if (mask & 0x08) mix += c3;
-        if (mask & 0x10) mix += c4;
-        if (apu.ext && apu.ext->Get) {
-            extcarry += apu.cyclerate;
-            int cycles = extcarry >> 16;
-            extcarry &= 0xFFFF;
-            i32 e = apu.ext->Get(cycles);
-            if (mask & 0x20) mix += e;
-        }
-        if (mix > 32767) mix = 32767;
-        if (mix < -32768) mix = -32768;
-        buffer[i] = static_cast<i16>(mix);
-    }
+    i16 *const savedsink = sink;
+    const int savedcount = sinkcount, savedmax = sinkmax;
+    sink = buffer;
+    sinkcount = 0;
+    sinkmax = count & ~1;
+    while (sinkcount < sinkmax) apu_run(apu.nextsample >> 16);
+    sink = savedsink;
+    sinkcount = savedcount;
+    sinkmax = savedmax;
 }
 
 void apu_endframe() {
-    if (apu.refreshrate <= 0) return;
-    framecarry += apu.samplerate;
-    int n = (framecarry / apu.refreshrate) & ~1;
-    framecarry -= n * apu.refreshrate;
-    if (n > FRAMESAMPLES_MAX) n = FRAMESAMPLES_MAX;
-    if (n <= 0) return;
-    apu_process(framebuf, n);
-    sound_queue(framebuf, n);
+    apu_run(sched_cycle());
+    if (sinkcount > 0) sound_queue(framebuf, sinkcount);
+    sinkcount = 0;
 }
 
 void apu_write(u32 address, u8 value) {
@@ -242,6 +434,7 @@ void apu_write(u32 address, u8 value) {
             s.sweepnegate = value & 0x08;
             s.sweepshift = value & 7;
             s.periodlimit = freq_limit[value & 7];
+            s.sweepreload = true;
             break;
         }
         case 0x4002:
@@ -256,8 +449,9 @@ void apu_write(u32 address, u8 value) {
             square_t &s = apu.square[(address >> 2) & 1];
             s.regs[3] = value;
             s.period = (s.period & 0xFF) | (value & 7) << 8;
-            s.length = vbl_lut[value >> 3];
-            s.envlevel = 0;
+            // A length loads only into an enabled channel.
+            if (s.enabled) s.length = vbl_lut[value >> 3];
+            s.envstart = true;
             s.step = 0;
             break;
         }
@@ -265,7 +459,6 @@ void apu_write(u32 address, u8 value) {
             triangle_t &t = apu.triangle;
             t.regs[0] = value;
             t.loop = value & 0x80;
-            if (!t.counting && t.length != 0) t.linear = trilength_lut[value & 0x7F];
             break;
         }
         case 0x400A: {
@@ -277,12 +470,9 @@ void apu_write(u32 address, u8 value) {
         case 0x400B: {
             triangle_t &t = apu.triangle;
             t.regs[2] = value;
-            // Before the output is set up there is no rate; the channel is silent then anyway.
-            t.startdelay = apu.cyclerate > 0 ? (228 << 16) / apu.cyclerate : 0;
             t.period = ((value & 7) << 8) + t.regs[1] + 1;
-            t.length = vbl_lut[value >> 3];
+            if (t.enabled) t.length = vbl_lut[value >> 3];
             t.counting = false;
-            t.linear = trilength_lut[t.regs[0] & 0x7F];
             break;
         }
         case 0x400C: {
@@ -304,8 +494,8 @@ void apu_write(u32 address, u8 value) {
         case 0x400F: {
             noise_t &n = apu.noise;
             n.regs[2] = value;
-            n.length = vbl_lut[value >> 3];
-            n.envlevel = 0;
+            if (n.enabled) n.length = vbl_lut[value >> 3];
+            n.envstart = true;
             break;
         }
         case 0x4010: {
@@ -315,6 +505,7 @@ void apu_write(u32 address, u8 value) {
             d.loop = value & 0x40;
             d.irqenable = value & 0x80;
             if (!d.irqenable) d.irqflag = false;
+            sched_changed();
             break;
         }
         case 0x4011: {
@@ -329,7 +520,7 @@ void apu_write(u32 address, u8 value) {
             break;
         case 0x4013:
             apu.dmc.regs[3] = value;
-            apu.dmc.startbits = value * 128 + 8;
+            apu.dmc.startbits = value * 16 + 1;
             break;
         case 0x4015: {
             dmc_t &d = apu.dmc;
@@ -350,13 +541,32 @@ void apu_write(u32 address, u8 value) {
                 t.counting = false;
                 t.startdelay = 0;
             }
-            if (!(value & 0x10))
-                d.bitsleft = 0;
-            else if (d.bitsleft == 0) {
-                d.address = d.startaddress;
-                d.bitsleft = d.startbits;
-            }
             d.irqflag = false;
+            if (!(value & 0x10)) {
+                d.bytesleft = 0;
+            } else if (d.bytesleft == 0) {
+                // From silence the bit clock starts with the sample. On the console it runs free, but its
+                // phase is not in a saved state, and a loaded state must go on as the machine that saved it.
+                if (dmc_idle_now(d)) {
+                    d.nexttick = apu.cycle + static_cast<u64>(d.period);
+                    d.bitsleft = 8;
+                }
+                d.address = d.startaddress;
+                d.bytesleft = d.startbits;
+                if (!d.bufferfull) dmc_fetch(DMC_LOADCYCLES);
+            }
+            sched_changed();
+            break;
+        }
+        case 0x4017: {
+            // The sequence restarts 3 or 4 cycles after the write, by the CPU cycle's half of the APU cycle;
+            // until then the old one runs on. Inhibit clears the frame interrupt at once.
+            apu.reg4017 = value;
+            apu.pending4017 = value;
+            apu.frameinhibit = value & 0x40;
+            if (apu.frameinhibit) apu.statusflag = 0;
+            apu.framereset = apu.cycle + ((apu.cycle & 1) ? 4 : 3);
+            sched_changed();
             break;
         }
         default:
@@ -371,7 +581,7 @@ u8 apu_read(u32 address) {
     if (apu.square[1].enabled && apu.square[1].length != 0) v |= 0x02;
     if (apu.triangle.enabled && apu.triangle.length != 0) v |= 0x04;
     if (apu.noise.enabled && apu.noise.length != 0) v |= 0x08;
-    if (apu.dmc.enabled) v |= 0x10;
+    if (apu.dmc.bytesleft > 0) v |= 0x10;
     if (apu.statusflag) v |= 0x40;
     if (apu.dmc.irqflag) v |= 0x80;
     if (apu.statusfunc) v |= apu.statusfunc();
@@ -379,9 +589,26 @@ u8 apu_read(u32 address) {
     return v;
 }
 
-void apu_reset(int) {
+void apu_reset(int hard) {
     for (u32 a = 0x4000; a <= 0x4013; a++) apu_write(a, 0);
     apu_write(0x4015, 0);
+    dmc_t &d = apu.dmc;
+    d.bufferfull = false;
+    d.silence = true;
+    d.bitsleft = 8;
+    d.sample = 0;
+    d.nexttick = apu.cycle + static_cast<u64>(d.period);
+    // The frame counter starts as if its last value ($00 at power-on) had been written 9 cycles before the
+    // first instruction, so its sequence began 6 cycles before it.
+    if (hard) apu.reg4017 = 0;
+    apu.framemode = apu.reg4017 >> 7;
+    apu.frameinhibit = apu.reg4017 & 0x40;
+    apu.pending4017 = apu.reg4017;
+    apu.framestep = 0;
+    apu.framestart = apu.cycle >= 6 ? apu.cycle - 6 : 0;
+    apu.framereset = NEVER;
+    apu.statusflag = 0;
+    sched_changed();
     if (apu.ext && apu.ext->Reset) apu.ext->Reset();
 }
 
@@ -396,12 +623,15 @@ void apu_setparams(double basefreq, int samplerate, int refreshrate, int sampleb
     apu.samplebits = samplebits;
     apu.samplesperframe = samplerate / refreshrate;
     if (apu.samplesperframe < 1) apu.samplesperframe = 1;
-    // 16.16 fixed point; at most 16384 cycles per sample keeps the timers' sums inside 32 bits.
-    double rate = basefreq * 65536.0 / samplerate + 0.5;
+    // 16.16 fixed point; at most 16384 cycles per sample keeps the timers' sums inside 32 bits. The display
+    // shows `refreshrate` frames a second while the console makes 60.1 (a frame is 89342/3 CPU cycles), so
+    // a sample spans the cycles that keep samplerate/refreshrate samples per frame: the device then gets
+    // what it plays, at a pitch 0.16% low.
+    double rate = (PPU_FRAMECYCLES / 3.0) * refreshrate * 65536.0 / samplerate + 0.5;
     apu.cyclerate = !(rate >= 1) ? 1 : rate > (1 << 30) ? (1 << 30) : static_cast<i32>(rate);
-    framecarry = 0;
+    apu.nextsample = (apu.cycle << 16) + static_cast<u64>(apu.cyclerate);
     extcarry = 0;
-    apu_build_luts(apu.samplesperframe);
+    apu_build_luts();
     apu_reset(1);
 }
 
@@ -412,7 +642,11 @@ apu_t *apu_create(double basefreq, int samplerate, int refreshrate, int samplebi
     myapu.irqfunc = irqfunc;
     myapu.statusfunc = nullptr;
     sound_setcallback(config.soundenabled ? apu_process : nullptr);
+    myapu.cycle = sched_cycle();
+    myapu.framereset = NEVER;
+    sinkcount = 0;
     apu = myapu;
+    sched_add(&apu_source);
     apu_setparams(basefreq, samplerate, refreshrate, samplebits);
     apu.mixmask = 0x3F;
     apu.filter = 2;
@@ -423,11 +657,23 @@ apu_t *apu_create(double basefreq, int samplerate, int refreshrate, int samplebi
 void apu_destroy(apu_t **context) {
     if (!context) return;
     if (*context && (*context)->ext && (*context)->ext->Unload) (*context)->ext->Unload();
+    sched_remove(&apu_source);
     *context = nullptr;
 }
 
+// The unit's clock stays where the machine is: a context from long ago would otherwise have the whole
+// time since then to catch up on.
 void apu_setcontext(apu_t *context) {
-    if (context) apu = *context;
+    if (!context) return;
+    const apu_t now = apu;
+    apu = *context;
+    apu.cycle = now.cycle;
+    apu.nextsample = now.nextsample;
+    apu.framestart = now.framestart;
+    apu.framestep = now.framestep;
+    apu.framereset = now.framereset;
+    apu.dmc.nexttick = now.dmc.nexttick;
+    if (apu.framereset == 0) apu.framereset = NEVER;
 }
 
 void apu_getcontext(apu_t *context) {

@@ -1,4 +1,8 @@
-// The console's sound unit: pulse, triangle, noise, DMC and one expansion chip.
+// The console's sound unit: pulse, triangle, noise, DMC and one expansion chip. It runs in CPU cycles: the
+// machine brings it up to the cycle of every $4000-$4017 access (apu_run), the frame counter clocks the
+// length counters, envelopes, sweeps and the triangle's linear counter, and the DMC fetches and raises
+// its IRQ at its own cycles, for which the unit is a source of the machine's scheduler. Output samples
+// are made as the unit's clock passes each sample's end.
 #pragma once
 #include "types.hpp"
 
@@ -13,38 +17,40 @@ struct soundchip_t {
 struct square_t {
     u8 regs[4];
     bool enabled;
-    i32 phase;  // CPU cycles left until the next timer step, 16.16 fixed point
-    i32 period;   // 11-bit timer period
+    i32 phase;   // CPU cycles left until the next timer step, 16.16 fixed point
+    i32 period;  // 11-bit timer period
     i32 output;
     bool constvolume;
     bool loop;  // length counter halted, envelope looping
     u8 volume;
-    i32 sweepcount;
-    i32 sweepperiod;
+    i32 sweepcount;   // sweep divider, in half-frame clocks
+    i32 sweepperiod;  // divider period + 1
     bool sweepenabled;
     u8 sweepshift;
     bool sweepnegate;
     i32 periodlimit;
-    i32 envcount;
-    i32 envperiod;
-    u8 envlevel;  // the volume heard is 15 - envlevel
-    i32 length;   // in output samples; 0 silences the channel
-    u8 step;      // duty sequence position 0-15
+    i32 envcount;   // envelope divider, in quarter-frame clocks
+    i32 envperiod;  // volume + 1
+    u8 envlevel;    // the volume heard is 15 - envlevel
+    i32 length;     // in half-frame clocks; 0 silences the channel
+    u8 step;        // duty sequence position 0-15
     i32 dutysteps;
+    bool envstart;     // $4003 written: the envelope restarts at the next quarter-frame clock
+    bool sweepreload;  // $4001 written: the sweep divider reloads at the next half-frame clock
 };
 
 struct triangle_t {
     u8 regs[3];  // $4008, $400A, $400B
     bool enabled;
-    i32 phase;  // 16.16 fixed point
+    i32 phase;   // 16.16 fixed point
     i32 period;  // 11-bit value + 1
     i32 output;
-    u8 step;  // 0-31
-    bool loop;
-    bool counting;  // the linear counter is running
-    i32 startdelay;
-    i32 length;
-    i32 linear;
+    u8 step;         // 0-31
+    bool loop;       // $4008 bit 7: length halted, linear counter reloaded every quarter frame
+    bool counting;   // the linear counter counts down; false: it reloads at the next quarter frame
+    i32 startdelay;  // unused: the quarter-frame clocks time the linear counter
+    i32 length;      // half-frame clocks
+    i32 linear;      // quarter-frame clocks
 };
 
 struct noise_t {
@@ -61,22 +67,28 @@ struct noise_t {
     u8 volume;
     i32 length;
     u8 tap;  // $40 short mode, $02 long mode
+    bool envstart;
 };
 
 struct dmc_t {
     u8 regs[4];  // regs[1] doubles as the 7-bit delta counter
     bool enabled;
-    i32 phase;  // 16.16 fixed point
+    i32 phase;   // unused: the bit clock is `nexttick`
     i32 period;  // CPU cycles per bit
     i32 output;
     u32 address;
     u32 startaddress;
-    i32 bitsleft;
-    i32 startbits;
-    u8 sample;
+    i32 bitsleft;   // bits left in the output unit's byte, 1-8
+    i32 startbits;  // sample length in bytes: $4013 * 16 + 1
+    u8 sample;      // the output unit's shift register, played from bit 0
     bool loop;
     bool irqenable;
     bool irqflag;
+    i32 bytesleft;  // bytes of the sample not fetched yet; $4015 bit 4
+    u8 buffer;      // the fetched byte waiting for the output unit
+    bool bufferfull;
+    bool silence;  // the output unit found the buffer empty: this byte plays nothing
+    u64 nexttick;  // CPU cycle of the next bit
 };
 
 using apu_process_t = void (*)(i16 *buffer, int count);
@@ -87,7 +99,7 @@ struct apu_t {
     noise_t noise;
     dmc_t dmc;
     u8 enablereg;    // last $4015 value
-    i32 statusflag;  // $4015 bit 6, cleared by the read; nothing sets it
+    i32 statusflag;  // $4015 bit 6: the frame interrupt flag, cleared by the read
     i16 *buffer;     // the last output buffer
     i32 samplesperframe;
     u8 mixmask;  // bit 0 pulse 1 ... bit 4 DMC, bit 5 expansion chip
@@ -101,6 +113,18 @@ struct apu_t {
     void (*irqfunc)();
     u8 (*statusfunc)();
     const soundchip_t *ext;
+    // Time: the CPU cycle the unit has run up to, and the end of the next output sample (16.16).
+    u64 cycle;
+    u64 nextsample;
+    // The frame counter: mode (0 four steps, 1 five steps) and IRQ inhibit from $4017, the step due next,
+    // the cycle its sequence started, and a $4017 write waiting for its 3 or 4 cycles of delay.
+    u8 reg4017;
+    u8 framemode;
+    bool frameinhibit;
+    int framestep;
+    u64 framestart;
+    u64 framereset;  // cycle of the pending restart, or ~0
+    u8 pending4017;
 };
 
 // Fresh context for the given output (basefreq 0 = the NTSC CPU clock); installs the producer when sound is on.
@@ -118,6 +142,12 @@ void apu_setfilter(int type);
 void apu_setext(apu_t *context, const soundchip_t *chip);
 void apu_enable();
 void apu_disable();
-// Produces the samples of the frame just run (emulation thread) and queues them for the device. Every
-// channel advances whether or not it is heard, so length counters and the DMC IRQ follow emulated time.
+// Brings the unit up to CPU cycle `cycle` (an earlier cycle changes nothing): frame counter steps, DMC bits
+// and fetches, and the output samples whose end it passes, in the order of their cycles.
+void apu_run(u64 cycle);
+bool apu_irq();
+// A loaded state's $4017: mode and inhibit, the sequence starting over now (no clocks, no delay).
+void apu_setframecounter(u8 value);  // the unit holds the CPU's IRQ line (frame or DMC interrupt flag set)
+// At the end of a frame (emulation thread): runs up to the machine's cycle and queues the samples made
+// since the last call for the device. Every channel advances whether or not it is heard.
 void apu_endframe();

@@ -25,8 +25,8 @@
 
 namespace {
 const char *const suffixes[4] = {".state", ".diskstate", ".sramstate", ".laststate"};
-const char *const extensions[] = {".nes", ".nes.gz", ".unf", ".unf.gz", ".unif", ".unif.gz",
-                                  ".fds", ".fds.gz", ".nsf", ".nsf.gz"};
+const char *const extensions[] = {".nes",     ".nes.gz", ".unf",    ".unf.gz", ".unif",
+                                  ".unif.gz", ".fds",    ".fds.gz", ".nsf",    ".nsf.gz"};
 
 rom_t *attached() { return nes->rom; }
 
@@ -176,6 +176,9 @@ int nes_savestate(int file) {
     fill_cpu(s->cpu);
     fill_ppu(s->ppu);
     std::memcpy(s->apu, nes->apuregs, BLOCKSIZE_APU);
+    // The $4014 byte is never a sound register; it carries $4017 (frame counter mode and inhibit in bits 7
+    // and 6) with bit 0 set to say so. Older files have 0 there and leave the frame counter as it runs.
+    s->apu[0x14] = static_cast<u8>((nes->apuregs[0x17] & 0xC0) | 1);
     if (r) {
         fill_memory(s->vram, r->vram, r->vramsize, 16384, "CHR RAM");
         fill_memory(s->sram, r->sram, r->sramsize, 32768, "battery RAM");
@@ -195,46 +198,56 @@ int nes_loadstate(int file) {
     int type = 0;
     while (u8 *b = blocks_load(file, &type)) {
         switch (type) {
-        case BLOCK_NES:
-            std::memcpy(nes->ram, b, 2048);
-            std::memcpy(nes->nametables, b + 2048, 4096);
-            std::memcpy(nes->palram, b + 6144, 32);
-            nes->last4016 = b[6176];
-            for (int i = 0; i < 32; i++) pal_write(i, nes->palram[i]);
-            break;
-        case BLOCK_CPU: apply_cpu(b); break;
-        case BLOCK_PPU: apply_ppu(b); break;
-        case BLOCK_APU:
-            for (u32 i = 0; i < BLOCKSIZE_APU; i++) {
-                apu_write(0x4000 + i, b[i]);
-                nes->apuregs[i] = b[i];
-            }
-            break;
-        case BLOCK_MAPR:
-            if (nes->mapper && nes->mapper->state) nes->mapper->state(0, b + 1);
-            break;
-        case BLOCK_VRAM:
-            if (r && r->vram && r->vramsize) {
-                apply_memory(b, r->vram, r->vramsize, 16384);
-                for (u32 a = 0; a < 0x2000; a++) ppumem_write(a, ppumem_read(a));
-            }
-            break;
-        case BLOCK_BRAM:
-            if (r) apply_memory(b, r->svram, r->svramsize, 16384);
-            break;
-        case BLOCK_SRAM:
-            if (r) apply_memory(b, r->sram, r->sramsize, 32768);
-            break;
-        case BLOCK_WRAM:
-            if (r) apply_memory(b, r->wram, r->wramsize, 32768);
-            break;
-        case BLOCK_DISK:
-            if (r) {
-                u32 sides = disksides(r);
-                for (u32 i = 0; i < sides * DISKSIDE_SIZE; i++) r->disk[i] = r->orig_disk[i] ^ b[1 + i];
-            }
-            break;
-        default: break;
+            case BLOCK_NES:
+                std::memcpy(nes->ram, b, 2048);
+                std::memcpy(nes->nametables, b + 2048, 4096);
+                std::memcpy(nes->palram, b + 6144, 32);
+                nes->last4016 = b[6176];
+                for (int i = 0; i < 32; i++) pal_write(i, nes->palram[i]);
+                break;
+            case BLOCK_CPU:
+                apply_cpu(b);
+                break;
+            case BLOCK_PPU:
+                apply_ppu(b);
+                break;
+            case BLOCK_APU:
+                for (u32 i = 0; i < BLOCKSIZE_APU; i++) {
+                    apu_write(0x4000 + i, b[i]);
+                    nes->apuregs[i] = b[i];
+                }
+                nes->apuregs[0x14] = 0;
+                if (b[0x14] & 1) {
+                    nes->apuregs[0x17] = b[0x14] & 0xC0;
+                    apu_setframecounter(nes->apuregs[0x17]);
+                }
+                break;
+            case BLOCK_MAPR:
+                if (nes->mapper && nes->mapper->state) nes->mapper->state(0, b + 1);
+                break;
+            case BLOCK_VRAM:
+                if (r && r->vram && r->vramsize) {
+                    apply_memory(b, r->vram, r->vramsize, 16384);
+                    for (u32 a = 0; a < 0x2000; a++) ppumem_write(a, ppumem_read(a));
+                }
+                break;
+            case BLOCK_BRAM:
+                if (r) apply_memory(b, r->svram, r->svramsize, 16384);
+                break;
+            case BLOCK_SRAM:
+                if (r) apply_memory(b, r->sram, r->sramsize, 32768);
+                break;
+            case BLOCK_WRAM:
+                if (r) apply_memory(b, r->wram, r->wramsize, 32768);
+                break;
+            case BLOCK_DISK:
+                if (r) {
+                    u32 sides = disksides(r);
+                    for (u32 i = 0; i < sides * DISKSIDE_SIZE; i++) r->disk[i] = r->orig_disk[i] ^ b[1 + i];
+                }
+                break;
+            default:
+                break;
         }
         blocks_free(b);
         log_message("loading block '%.4s'\n", blockids[type]);

@@ -22,8 +22,8 @@
 #include "input/powerpad.hpp"
 #include "input/zapper.hpp"
 #include "machine/memory.hpp"
-#include "test_support.hpp"
 #include "shell/config.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -189,7 +189,7 @@ TEST_F(machine, sound_registers_are_recorded) {
     for (u32 a = 0x4000; a <= 0x4013; a++) EXPECT_EQ(nes->apuregs[a & 0x1F], static_cast<u8>(a));
     EXPECT_EQ(nes->apuregs[0x14], 0);  // the DMA register is not a sound register
     EXPECT_EQ(nes->apuregs[0x15], 0x15);
-    EXPECT_EQ(nes->apuregs[0x17], 0);
+    EXPECT_EQ(nes->apuregs[0x17], 0x17);  // the frame counter's, kept for the state
 }
 
 int dmareads;
@@ -254,7 +254,8 @@ TEST(machine_load, board_choice_and_messages) {
     std::strcpy(rom.board, "NES-NOSUCHROM");
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(nes_load(&rom), 1);
-    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::EndsWith("unif board 'NES-NOSUCHROM' not supported\n"));
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                ::testing::EndsWith("unif board 'NES-NOSUCHROM' not supported\n"));
     EXPECT_EQ(nes->rom, nullptr);
 
     rom.mapper = 0;

@@ -200,11 +200,23 @@ TEST_F(Video, PacingHoldsSixtyFramesPerSecondWhenLimitedOrInTheMenu) {
         config.limitfps = c.limitfps;
         gui_active = c.menu;
         headless_ticks = 100000;
-        video_endframe();
+        video_pace();
         u32 released = headless_ticks;
-        for (int i = 0; i < 3; i++) video_endframe();
+        headless_spins = 0;
+        for (int i = 0; i < 3; i++) video_pace();
         EXPECT_EQ(headless_ticks, c.paced ? released + 50 : released);  // three frames in 50 ms
+        // Asleep but for the last millisecond of each frame.
+        EXPECT_LE(headless_spins, 3u);
     }
+}
+
+// Presenting a frame leaves the time alone: pacing is a separate call.
+TEST_F(Video, PresentingDoesNotPace) {
+    config.limitfps = 1;
+    gui_active = 0;
+    headless_ticks = 5000;
+    for (int i = 0; i < 3; i++) video_endframe();
+    EXPECT_EQ(headless_ticks, 5000u);
 }
 }  // namespace
 

@@ -187,9 +187,8 @@ TEST_F(PpuEvent, FlagsAndTheEndOfFrame) {
     nes->status = 0x60;
     ASSERT_EQ(ppu_event_frame(), 0);
     EXPECT_EQ(nes->status, 0);  // cleared on the pre-render line
-    EXPECT_EQ(headless_flips(), flips + 1);
     ASSERT_EQ(ppu_event_frame(), 0);
-    EXPECT_EQ(headless_flips(), flips + 2);
+    EXPECT_EQ(headless_flips(), flips) << "showing the frame is the shell's";
 }
 
 TEST_F(PpuEvent, BadOpcodeStopsTheFrame) {

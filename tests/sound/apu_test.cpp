@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "cpu/dead6502.hpp"
+#include "machine/scheduler.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sound.hpp"
+#include "ppu/event.hpp"
 #include "shell/config.hpp"
 
 namespace {
@@ -40,6 +42,8 @@ struct Apu : testing::Test {
         dmcfetches.clear();
         for (int p = 8; p < 16; p++) cpu.readfuncs[p] = dmc_read;
         dead6502_setdata(&cpu);
+        sched_init();
+        ppucycles = 0;
         ctx = apu_create(0, 16000, 60, 16, count_irq);
         apu_setcontext(ctx);
         headless_clear_samples();
@@ -58,6 +62,11 @@ struct Apu : testing::Test {
         apu_getcontext(&a);
         return a;
     }
+    static u64 now() { return state().cycle; }
+    // Runs the unit on by `cycles` CPU cycles.
+    static void advance(u64 cycles) { apu_run(now() + cycles); }
+    // Starts the frame counter's sequence now, in the given $4017 mode.
+    static void sync(u8 mode) { apu_setframecounter(mode); }
     static void only(int channel) {
         for (int c = 0; c < 6; c++) apu_setchan(c, c == channel);
     }
@@ -72,7 +81,7 @@ int peak(const std::vector<i16> &s) {
 TEST_F(Apu, CreateSetsOutputParameters) {
     apu_t a = state();
     EXPECT_EQ(a.samplesperframe, 266);
-    EXPECT_EQ(a.cyclerate, 7330909);  // 111.86 cycles in 16.16
+    EXPECT_EQ(a.cyclerate, 7318897);  // 111.68 cycles in 16.16: 16000/60 samples per frame of 89342/3 cycles
     EXPECT_DOUBLE_EQ(a.basefreq, 1789772.7272727273);
     EXPECT_EQ(a.mixmask, 0x3F);
     EXPECT_EQ(a.filter, 2);
@@ -84,21 +93,21 @@ TEST_F(Apu, CreateSetsOutputParameters) {
 }
 
 TEST_F(Apu, RegisterDecoding) {
-    write({{0x4000, 0xD5}, {0x4001, 0xB3}, {0x4002, 0x34}, {0x4003, 0x2A}});
+    write({{0x4015, 0x0F}, {0x4000, 0xD5}, {0x4001, 0xB3}, {0x4002, 0x34}, {0x4003, 0x2A}});
     apu_t a = state();
     const square_t &p = a.square[0];
     EXPECT_EQ(p.dutysteps, 12);
     EXPECT_FALSE(p.loop);
     EXPECT_TRUE(p.constvolume);
     EXPECT_EQ(p.volume, 5);
-    EXPECT_EQ(p.envperiod, 6 * 266);
+    EXPECT_EQ(p.envperiod, 6);
     EXPECT_TRUE(p.sweepenabled);
-    EXPECT_EQ(p.sweepperiod, 4 * 266);
+    EXPECT_EQ(p.sweepperiod, 4);
     EXPECT_FALSE(p.sweepnegate);
     EXPECT_EQ(p.sweepshift, 3);
     EXPECT_EQ(p.periodlimit, 1820);
     EXPECT_EQ(p.period, 0x234);
-    EXPECT_EQ(p.length, 266 * 2);  // index 5
+    EXPECT_EQ(p.length, 4);  // index 5, in half frames
     EXPECT_EQ(a.square[1].period, 0);
 
     write({{0x4004, 0x20}, {0x4005, 0x0F}, {0x4006, 0xFF}, {0x4007, 0x07}});
@@ -108,16 +117,14 @@ TEST_F(Apu, RegisterDecoding) {
     EXPECT_TRUE(a.square[1].sweepnegate);
     EXPECT_EQ(a.square[1].periodlimit, 2032);
     EXPECT_EQ(a.square[1].period, 0x7FF);
-    EXPECT_EQ(a.square[1].length, 266 * 5);
+    EXPECT_EQ(a.square[1].length, 10);
 
     write({{0x4008, 0x85}, {0x400A, 0x10}, {0x400B, 0x0B}});
     a = state();
     EXPECT_TRUE(a.triangle.loop);
     EXPECT_EQ(a.triangle.period, 0x310 + 1);
-    EXPECT_EQ(a.triangle.startdelay, 2);
-    EXPECT_EQ(a.triangle.length, 266 * 127);
-    EXPECT_EQ(a.triangle.linear, static_cast<int>(5 * 66.5));
-    EXPECT_FALSE(a.triangle.counting);
+    EXPECT_EQ(a.triangle.length, 254);
+    EXPECT_FALSE(a.triangle.counting);  // the linear counter reloads at the next quarter frame
 
     write({{0x400C, 0x3A}, {0x400E, 0x83}, {0x400F, 0x18}});
     a = state();
@@ -126,7 +133,7 @@ TEST_F(Apu, RegisterDecoding) {
     EXPECT_EQ(a.noise.volume, 10);
     EXPECT_EQ(a.noise.period, 32);
     EXPECT_EQ(a.noise.tap, 0x40);
-    EXPECT_EQ(a.noise.length, 266);
+    EXPECT_EQ(a.noise.length, 2);
     write({{0x400E, 0x0F}});
     EXPECT_EQ(state().noise.tap, 0x02);
     EXPECT_EQ(state().noise.period, 4068);
@@ -139,7 +146,7 @@ TEST_F(Apu, RegisterDecoding) {
     EXPECT_EQ(a.dmc.regs[1], 5);
     EXPECT_EQ(a.dmc.output, 5 * 256);
     EXPECT_EQ(a.dmc.startaddress, 0xC400u);
-    EXPECT_EQ(a.dmc.startbits, 2 * 128 + 8);
+    EXPECT_EQ(a.dmc.startbits, 2 * 16 + 1);
     write({{0x4011, 0x02}});
     EXPECT_EQ(state().dmc.output, 2 * 256);
 }
@@ -157,13 +164,18 @@ TEST_F(Apu, AddressesWithoutRegisterChangeNothing) {
     EXPECT_EQ(apu_read(0x4017), 0x40);
 }
 
+// The linear counter reloads at the quarter frame after $400B and then counts down by one each quarter frame
+// (control clear); a $4008 write meanwhile changes only the reload value.
 TEST_F(Apu, TriangleLinearReloadOnlyWhileNotCounting) {
+    sync(0x40);
     write({{0x4015, 0x04}, {0x4008, 0x10}, {0x400A, 0x40}, {0x400B, 0x08}});
-    run(4);  // past the start delay: the linear counter runs
+    advance(7457);
     ASSERT_TRUE(state().triangle.counting);
-    int linear = state().triangle.linear;
+    EXPECT_EQ(state().triangle.linear, 0x10);
     write({{0x4008, 0x7F}});
-    EXPECT_EQ(state().triangle.linear, linear);
+    EXPECT_EQ(state().triangle.linear, 0x10);
+    advance(14913 - 7457);
+    EXPECT_EQ(state().triangle.linear, 0x0F);
 }
 
 // Which channel setups are heard: a row writes registers and says whether the output moves.
@@ -224,83 +236,152 @@ TEST_F(Apu, SweepNegateDiffersBetweenPulses) {
            {0x4005, 0x89},
            {0x4006, 0x00},
            {0x4007, 0x09}});
-    run(2);
+    sync(0x40);
+    advance(14913);  // the first half frame
     EXPECT_EQ(state().square[0].period, 127);
     EXPECT_EQ(state().square[1].period, 128);
 }
 
-// Length index 3 is one frame: 266 samples; the triangle's counter starts two samples after $400B.
+// Length index 3 is two half frames: the status bit drops at the second half-frame clock of the four-step
+// sequence (cycle 29829), whatever the channel's period. A length loads only into an enabled channel.
 TEST_F(Apu, LengthCountersAndStatusBits) {
     struct row_t {
         const char *name;
         writes_t writes;
         u8 bit;
-        int samples;
     };
     const row_t rows[] = {
-        {"pulse 1", {{0x4015, 0x01}, {0x4000, 0x9F}, {0x4002, 0x80}, {0x4003, 0x18}}, 0x01, 266},
-        {"pulse 2 at a silent period", {{0x4015, 0x02}, {0x4004, 0x9F}, {0x4006, 0x02}, {0x4007, 0x18}}, 0x02, 266},
-        {"triangle", {{0x4015, 0x04}, {0x4008, 0x7F}, {0x400A, 0x80}, {0x400B, 0x18}}, 0x04, 268},
-        {"noise", {{0x4015, 0x08}, {0x400C, 0x1F}, {0x400F, 0x18}}, 0x08, 266},
+        {"pulse 1", {{0x4015, 0x01}, {0x4000, 0x9F}, {0x4002, 0x80}, {0x4003, 0x18}}, 0x01},
+        {"pulse 2 at a silent period", {{0x4015, 0x02}, {0x4004, 0x9F}, {0x4006, 0x02}, {0x4007, 0x18}}, 0x02},
+        {"triangle", {{0x4015, 0x04}, {0x4008, 0x7F}, {0x400A, 0x80}, {0x400B, 0x18}}, 0x04},
+        {"noise", {{0x4015, 0x08}, {0x400C, 0x1F}, {0x400F, 0x18}}, 0x08},
     };
     for (const row_t &r : rows) {
         SCOPED_TRACE(r.name);
         SetUp();
+        sync(0x40);
         write(r.writes);
         EXPECT_EQ(apu_read(0x4015), r.bit);
-        run(r.samples - 2);
-        std::vector<i16> one(1);
-        apu_process(one.data(), 1);  // odd counts produce nothing
+        advance(29828);
         EXPECT_EQ(apu_read(0x4015) & r.bit, r.bit);
-        run(2);
+        advance(1);
         EXPECT_EQ(apu_read(0x4015) & r.bit, 0);
     }
     // The loop bit holds the pulse's length counter.
     SetUp();
     write({{0x4015, 0x01}, {0x4000, 0xBF}, {0x4002, 0x80}, {0x4003, 0x18}});
-    run(1000);
+    advance(200000);
     EXPECT_EQ(apu_read(0x4015) & 1, 1);
     write({{0x4015, 0x00}});
     EXPECT_EQ(apu_read(0x4015), 0);
     EXPECT_EQ(state().square[0].length, 0);
+    write({{0x4003, 0x18}});
+    EXPECT_EQ(state().square[0].length, 0) << "a disabled channel takes no length";
 }
 
-TEST_F(Apu, DmcIrqFlagRules) {
-    write({{0x4010, 0x8F}, {0x4012, 0x00}, {0x4013, 0x00}, {0x4015, 0x10}});
-    EXPECT_EQ(apu_read(0x4015), 0x10);
-    EXPECT_EQ(state().dmc.address, 0xC000u);
-    run(2);
+// The frame counter: the four-step sequence sets the interrupt flag at 29828 (and the two cycles after),
+// the $4015 read clears it, inhibit and the five-step sequence never set it, and a $4017 write restarts the
+// sequence 3 or 4 cycles later; $80 clocks the lengths at once, $00 does not.
+TEST_F(Apu, FrameCounterInterrupt) {
+    sync(0x00);
+    advance(29827);
     EXPECT_EQ(irqcalls, 0);
-    run(4);  // eight bits at 54 cycles each end within four samples
+    EXPECT_EQ(apu_read(0x4015) & 0x40, 0);
+    advance(1);
+    EXPECT_EQ(irqcalls, 1);
+    EXPECT_TRUE(apu_irq());
+    EXPECT_EQ(apu_read(0x4015) & 0x40, 0x40);
+    advance(5);  // set again on 29829 and 29830, then the read clears it for good
+    EXPECT_EQ(apu_read(0x4015) & 0x40, 0x40);
+    EXPECT_EQ(apu_read(0x4015) & 0x40, 0);
+    EXPECT_FALSE(apu_irq());
+    advance(29830);
+    EXPECT_EQ(apu_read(0x4015) & 0x40, 0x40) << "every period";
+
+    for (u8 mode : {0x40, 0x80, 0xC0}) {
+        SCOPED_TRACE(mode);
+        SetUp();
+        sync(mode);
+        advance(4 * 37282);
+        EXPECT_EQ(irqcalls, 0);
+        EXPECT_EQ(apu_read(0x4015) & 0x40, 0);
+    }
+
+    // The write's delay: the flag comes 29831 or 29832 cycles after it.
+    for (u64 parity : {0, 1}) {
+        SCOPED_TRACE(parity);
+        SetUp();
+        if ((now() & 1) != parity) advance(1);
+        write({{0x4017, 0x00}});
+        const u64 delay = (now() & 1) ? 4 : 3;
+        advance(delay + 29827);
+        EXPECT_EQ(irqcalls, 0);
+        advance(1);
+        EXPECT_EQ(irqcalls, 1);
+    }
+
+    // Inhibit clears a set flag at once.
+    SetUp();
+    sync(0x00);
+    advance(29830);
+    EXPECT_TRUE(apu_irq());
+    write({{0x4017, 0x40}});
+    EXPECT_FALSE(apu_irq());
+
+    SetUp();
+    write({{0x4015, 0x01}, {0x4003, 0x18}, {0x4017, 0x80}});
+    advance(4);
+    EXPECT_EQ(state().square[0].length, 1);
+    write({{0x4017, 0x00}});
+    advance(4);
+    EXPECT_EQ(state().square[0].length, 1);
+}
+
+// A one-byte sample's only fetch is its last: the IRQ comes with it, as the $4015 write starts the sample.
+TEST_F(Apu, DmcIrqFlagRules) {
+    sync(0x40);
+    write({{0x4010, 0x8F}, {0x4012, 0x00}, {0x4013, 0x00}, {0x4015, 0x10}});
+    EXPECT_EQ(dmcfetches, (std::vector<u32>{0xC000}));
     EXPECT_EQ(irqcalls, 1);
     EXPECT_EQ(apu_read(0x4015), 0x80);
     EXPECT_EQ(apu_read(0x4015), 0x80) << "reading does not clear the flag";
-    run(100);
+    advance(10000);
     EXPECT_EQ(irqcalls, 1);
     write({{0x4010, 0x8F}});
     EXPECT_EQ(apu_read(0x4015), 0x80) << "a $4010 write with bit 7 keeps the flag";
     write({{0x4010, 0x0F}});
     EXPECT_EQ(apu_read(0x4015), 0x00);
 
-    // A $4015 write clears it too, and restarts the sample from its start address.
-    write({{0x4010, 0x8F}, {0x4012, 0x04}, {0x4015, 0x10}});
-    EXPECT_EQ(state().dmc.address, 0xC100u);
-    run(6);
+    // A $4015 write clears it too, and restarts the sample from its start address. Two bytes: the second
+    // is fetched as the output unit takes the first, eight bits (8 x 54 cycles) after the start.
+    write({{0x4010, 0x8F}, {0x4012, 0x04}, {0x4013, 0x00}, {0x4015, 0x10}});
     EXPECT_EQ(apu_read(0x4015), 0x80);
     write({{0x4015, 0x00}});
     EXPECT_EQ(apu_read(0x4015), 0x00);
+    advance(16 * 54);  // the fetched byte plays out
+    dmcfetches.clear();
+    write({{0x4013, 0x01}});  // 17 bytes
+    write({{0x4015, 0x10}});
+    EXPECT_EQ(dmcfetches.size(), 1u);
+    EXPECT_EQ(dmcfetches[0], 0xC100u);
+    advance(8 * 54 - 1);
+    EXPECT_EQ(dmcfetches.size(), 1u);
+    advance(1);
+    EXPECT_EQ(dmcfetches.size(), 2u);
+    EXPECT_EQ(apu_read(0x4015), 0x10);
 }
 
 TEST_F(Apu, DmcLoopsWithoutIrqAndRestartsOnlyWhenIdle) {
+    sync(0x40);
     write({{0x4010, 0xCF}, {0x4013, 0x01}, {0x4015, 0x10}});
-    run(500);
+    advance(100000);
     EXPECT_EQ(irqcalls, 0);
     EXPECT_EQ(apu_read(0x4015), 0x10);
     u32 addr = state().dmc.address;
-    int bits = state().dmc.bitsleft;
+    int bytes = state().dmc.bytesleft;
     write({{0x4012, 0x08}, {0x4015, 0x10}});
     EXPECT_EQ(state().dmc.address, addr) << "a playing sample is not restarted";
-    EXPECT_EQ(state().dmc.bitsleft, bits);
+    EXPECT_EQ(state().dmc.bytesleft, bytes);
 }
 
 TEST_F(Apu, DmcDeltaCounterStaysInRange) {
@@ -315,18 +396,18 @@ TEST_F(Apu, DmcDeltaCounterStaysInRange) {
     EXPECT_LE(state().dmc.regs[1], 1);
 }
 
-// Each byte plays bit 7 first, then bits 0 to 6; a 1 raises the delta counter by 2, a 0 lowers it.
+// Each byte plays from bit 0 up, all eight bits of the last byte too; a 1 raises the delta counter by 2, a
+// 0 lowers it. The output unit is silent for the eight bits it was already in when the sample started.
 TEST_F(Apu, DmcBitOrderFromCpuMemory) {
     dmcmemory[0xC000] = 0x81;
     write({{0x4011, 64}, {0x4010, 0x00}, {0x4012, 0x00}, {0x4013, 0x00}, {0x4015, 0x10}});
     std::vector<int> levels{64};
-    for (int i = 0; i < 80; i += 2) {
-        run(2);
+    for (int i = 0; i < 100; i++) {
+        advance(100);
         int level = state().dmc.regs[1];
         if (level != levels.back()) levels.push_back(level);
     }
-    // The last bit of a sample that ends without looping is not played.
-    EXPECT_EQ(levels, (std::vector<int>{64, 66, 68, 66, 64, 62, 60, 58}));
+    EXPECT_EQ(levels, (std::vector<int>{64, 66, 64, 62, 60, 58, 56, 54, 56}));
     EXPECT_EQ(dmcfetches, (std::vector<u32>{0xC000}));
     dmcmemory[0xC000] = 0;
 }
@@ -334,16 +415,11 @@ TEST_F(Apu, DmcBitOrderFromCpuMemory) {
 // Fetches run through $FFFF and continue at $8000.
 TEST_F(Apu, DmcAddressWrapsToEightThousand) {
     write({{0x4010, 0x0F}, {0x4012, 0xFF}, {0x4013, 0x04}, {0x4015, 0x10}});
-    run(400);
+    advance(70 * 8 * 54);
     ASSERT_EQ(dmcfetches.size(), 65u);
     EXPECT_EQ(dmcfetches.front(), 0xFFC0u);
     EXPECT_EQ(dmcfetches[63], 0xFFFFu);
     EXPECT_EQ(dmcfetches[64], 0x8000u);
-}
-
-TEST_F(Apu, StatusBitSixReadsZero) {
-    write({{0x4015, 0x1F}});
-    EXPECT_EQ(apu_read(0x4015) & 0x40, 0);
 }
 
 // Noise at its slowest rate steps about every 36 samples; at a step the sample is exactly +-level*3/4.
@@ -414,7 +490,7 @@ TEST_F(Apu, ExpansionChipGetsCyclesPerSample) {
     extlevel = 0;
     extcycles = 0;
     run(16000);
-    EXPECT_NEAR(static_cast<double>(extcycles), 1789772.7, 2.0);
+    EXPECT_NEAR(static_cast<double>(extcycles), 60 * 89342 / 3.0, 2.0);  // sixty frames
     apu_setchan(5, 0);
     extlevel = 1000;
     EXPECT_EQ(peak(run(100)), 0);
@@ -436,9 +512,10 @@ TEST_F(Apu, MutedChannelsKeepEmulatedTime) {
     auto measure = [&](u8 mask) {
         SetUp();
         for (int c = 0; c < 6; c++) apu_setchan(c, (mask >> c) & 1);
+        sync(0x40);
         write({{0x4013, 0x01}, {0x4010, 0x80}, {0x4015, 0x11}, {0x4000, 0x9F}, {0x4002, 0x80}, {0x4003, 0x18}});
         int pulseend = -1, irqat = -1;
-        for (int i = 2; i <= 800; i += 2) {
+        for (int i = 1; i <= 800; i++) {
             run(2);
             u8 st = apu_read(0x4015);
             if (pulseend < 0 && !(st & 0x01)) pulseend = i;
@@ -447,32 +524,37 @@ TEST_F(Apu, MutedChannelsKeepEmulatedTime) {
         return std::make_pair(pulseend, irqat);
     };
     auto heard = measure(0x3F);
-    EXPECT_EQ(heard.first, 266);
-    EXPECT_GT(heard.second, 400);
+    EXPECT_EQ(heard.first, 134);   // 29829 cycles: two half frames
+    EXPECT_GT(heard.second, 200);  // the fetch of the 17th byte at 428 cycles a bit
     EXPECT_EQ(measure(0x00), heard);
     EXPECT_EQ(measure(0x01), heard);
 }
 
-// 16000 samples per 60 frames, in even blocks; queued only while the producer is registered, while the
-// sound unit keeps time either way.
+// 16000 samples per 60 frames of the machine's clock; queued only while the producer is registered, while
+// the sound unit keeps time either way.
 TEST_F(Apu, EndFrameProducesInStepWithFrames) {
+    sync(0x40);
     for (int f = 0; f < 60; f++) {
         size_t before = headless_samples().size();
+        ppucycles = (f + 1) * PPU_FRAMECYCLES;
         apu_endframe();
         size_t n = headless_samples().size() - before;
-        EXPECT_TRUE(n == 266 || n == 268) << n;
+        EXPECT_TRUE(n == 266 || n == 267) << n;
     }
-    EXPECT_EQ(headless_samples().size(), 16000u);
+    EXPECT_NEAR(static_cast<double>(headless_samples().size()), 16000.0, 1.0);
 
     headless_clear_samples();
     apu_disable();
     write({{0x4010, 0x80}, {0x4013, 0x00}, {0x4015, 0x10}});
+    ppucycles += PPU_FRAMECYCLES;
     apu_endframe();
     EXPECT_TRUE(headless_samples().empty());
     EXPECT_EQ(irqcalls, 1);
     apu_enable();
+    ppucycles += PPU_FRAMECYCLES;
     apu_endframe();
     EXPECT_FALSE(headless_samples().empty());
+    ppucycles = 0;
 }
 
 TEST_F(Apu, ContextCopiesAndChannelMask) {
@@ -487,7 +569,7 @@ TEST_F(Apu, ContextCopiesAndChannelMask) {
     EXPECT_EQ(state().mixmask, 0x3F);
     EXPECT_EQ(state().square[0].length, 0);
     apu_setcontext(&saved);
-    EXPECT_EQ(state().square[0].length, 266 * 127);
+    EXPECT_EQ(state().square[0].length, 254);
     apu_setfilter(7);
     EXPECT_EQ(state().filter, 7);
 }

@@ -43,7 +43,7 @@ TEST(Music, HomebrewTitleMusicIsAudibleAndUnclipped) {
     constexpr int frames = 240;
     for (int f = 0; f < frames; f++) ASSERT_EQ(nes_frame(), 0);
     const std::vector<i16> s = headless_samples();
-    EXPECT_EQ(s.size(), static_cast<size_t>(frames) * 16000 / 60);
+    EXPECT_NEAR(static_cast<double>(s.size()), frames * 16000 / 60.0, 1.0);
 
     double sum = 0;
     int clipped = 0;

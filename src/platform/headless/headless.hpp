@@ -15,6 +15,7 @@ struct headless_event_t {
 
 extern u8 headless_keys[512];  // key state the next input_poll copies, by SDL key number
 extern u32 headless_ticks;     // the clock; advances only when set
+extern u32 headless_spins;     // turns of the pacing wait's spin (each moves the clock by 1 ms)
 // Ends the main loop after this many passes (0: never); lets tests run main() to completion.
 extern int headless_quit_after;
 

@@ -1,12 +1,14 @@
 // Headless platform start-up and the event queue.
+#include "platform/system.hpp"
+
 #include <csignal>
 
 #include "platform/events.hpp"
 #include "platform/headless/headless.hpp"
-#include "platform/system.hpp"
 
 u8 headless_keys[512];
 u32 headless_ticks;
+u32 headless_spins;
 int headless_quit_after;
 
 static headless_event_t queue[64];
@@ -46,11 +48,20 @@ void check_events() {
         queuehead = (queuehead + 1) % 64;
         queuecount--;
         switch (e.type) {
-        case HL_MOTION: events_motion(e.x, e.y, e.xrel, e.yrel); break;
-        case HL_BUTTONDOWN: events_button(1, e.x, e.y, e.button, headless_ticks); break;
-        case HL_BUTTONUP: events_button(0, e.x, e.y, e.button, headless_ticks); break;
-        case HL_QUIT: events_quit(); break;
-        default: break;
+            case HL_MOTION:
+                events_motion(e.x, e.y, e.xrel, e.yrel);
+                break;
+            case HL_BUTTONDOWN:
+                events_button(1, e.x, e.y, e.button, headless_ticks);
+                break;
+            case HL_BUTTONUP:
+                events_button(0, e.x, e.y, e.button, headless_ticks);
+                break;
+            case HL_QUIT:
+                events_quit();
+                break;
+            default:
+                break;
         }
     }
 }

@@ -20,7 +20,11 @@ u16 *video_backend_setmode(int *pitch) {
 void video_backend_flip() { flips++; }
 u32 video_backend_getticks() { return headless_getticks(); }
 // Simulated time passes while the pacing loop waits, so a paced frame never hangs.
-void video_backend_idle() { headless_ticks++; }
+void video_backend_idle() {
+    headless_ticks++;
+    headless_spins++;
+}
+void video_backend_sleep(u32 ms) { headless_ticks += ms; }
 void video_backend_showcursor(int) {}
 
 // Cheap per line: the indices and the 32 emulated display colours they were shown with.

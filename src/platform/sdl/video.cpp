@@ -19,7 +19,8 @@ u16 *video_backend_setmode(int *pitch) {
 
 void video_backend_flip() { SDL_Flip(screen); }
 u32 video_backend_getticks() { return SDL_GetTicks(); }
-// The handheld's pacing is a plain busy wait.
+// The pacer spins only through the last millisecond, where a sleep could overshoot the tick.
 void video_backend_idle() {}
+void video_backend_sleep(u32 ms) { SDL_Delay(ms); }
 void video_backend_showcursor(int show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 void video_backend_line(int, const u8 *) {}

@@ -12,6 +12,7 @@
 #include "platform/headless/headless.hpp"
 #include "platform/headless/runner/runner.hpp"
 #include "platform/input.hpp"
+#include "platform/video.hpp"
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "shell/vimbra.hpp"
@@ -59,24 +60,20 @@ int runner_main(int argc, char **argv) {
                      error.c_str());
         return 3;
     }
-    // Anything printed to standard output by the core goes to standard error; results use the saved stream.
-    std::fflush(stdout);
-    int outfd = dup(1);
-    FILE *out = outfd >= 0 ? fdopen(outfd, "w") : nullptr;
-    if (!out) return 3;
-    dup2(2, 1);
+    // Results go to standard output, the core's messages to standard error.
+    FILE *out = stdout;
     log_setstream(stderr);
 
     vimbra_startup_headless();
     config.limitfps = 0;
     if (loadrom(options.image.c_str()) != 0) {
         vimbra_shutdown();
-        std::fclose(out);
+        std::fflush(out);
         return 2;
     }
     if (!options.loadstate.empty() && load_state_file(options.loadstate) != 0) {
         vimbra_shutdown();
-        std::fclose(out);
+        std::fflush(out);
         return 2;
     }
 
@@ -89,6 +86,7 @@ int runner_main(int argc, char **argv) {
             status = 1;
             break;
         }
+        video_endframe();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status == 0) ran = options.frames;
@@ -117,7 +115,7 @@ int runner_main(int argc, char **argv) {
 
     // Unloading as the program does at exit writes disk changes and battery saves.
     vimbra_shutdown();
-    std::fclose(out);
+    std::fflush(out);
     return status;
 }
 
