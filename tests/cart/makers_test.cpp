@@ -1,10 +1,14 @@
 // Other makers' chips: register writes against banks, and their interrupt counters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "cart/board_support.hpp"
 #include "cart/cart_support.hpp"
+#include "cart/chips/fme7.hpp"
+#include "cart/chips/namco_106.hpp"
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
@@ -148,10 +152,14 @@ struct Counter : ::testing::Test {
     void TearDown() override {
         if (r) detach(r);
     }
-    std::vector<int> lines(int n) {
+    // n calls of the line hook, or with `step` of the chip's count of CPU cycles, 113 at a time.
+    std::vector<int> lines(int n, void (*step)(int) = nullptr) {
         std::vector<int> at;
         for (int i = 1; i <= n; i++) {
-            nes->mapper->line(21, 341);
+            if (step)
+                step(113);
+            else
+                nes->mapper->line(21, 341);
             if (nes->cpu.pending & 2) at.push_back(i);
             nes->cpu.pending = 0;
         }
@@ -170,24 +178,25 @@ TEST_F(Counter, Fme7CounterWraps) {
     w(0xA000, 0);
     w(0x8000, 13);
     w(0xA000, 0x81);
-    EXPECT_EQ(lines(4), std::vector<int>({2}));
+    EXPECT_EQ(lines(4, fme7_advance), std::vector<int>({2}));
     // The next wrap is 65536 cycles later: 580 lines on, two of which the first four calls ran already.
-    const std::vector<int> next = lines(600);
+    const std::vector<int> next = lines(600, fme7_advance);
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next[0], 578);
     // Counting without the interrupt bit wraps silently; without bit 7 it does not count.
     w(0xA000, 0x80);
-    EXPECT_TRUE(lines(600).empty());
+    EXPECT_TRUE(lines(600, fme7_advance).empty());
 }
 
 TEST_F(Counter, Namco163CountsUpTo8000) {
     load(19);
     w(0x5000, 0x00);
-    w(0x5800, 0xFF);  // 0x7F00 and enabled: 256 cycles to go, the third line
-    EXPECT_EQ(lines(3), std::vector<int>({3}));
-    EXPECT_EQ(lines(2), std::vector<int>({1, 2}));  // requested until the game rewrites the counter
+    w(0x5800, 0xFF);  // 0x7F00 and enabled: 256 cycles to go, the third step of 113
+    EXPECT_EQ(lines(3, namco_106_advance), std::vector<int>({3}));
+    EXPECT_EQ(lines(2), std::vector<int>({1, 2}));  // the line hook holds it until the game rewrites it
     w(0x5800, 0x00);
     EXPECT_TRUE(lines(3).empty());
+    EXPECT_TRUE(lines(3, namco_106_advance).empty());
 }
 
 TEST_F(Counter, IremCountsLinesFromTwiceTheValue) {
@@ -251,5 +260,43 @@ TEST(MakersBoards, Namco163SoundRamReadsBack) {
     EXPECT_EQ(dead6502_read(0x4800), 0x22);  // no step without bit 7
     dead6502_write(0xF800, 0x00);
     EXPECT_EQ(dead6502_read(0x4800), 0x33);
+    detach(r);
+}
+
+// On a running machine the FME-7 counter counts on machine time, without a line hook: a small program sets
+// it to 10000 and counts the interrupts; the wraps come 10001 and then every 65536 CPU cycles (a frame has
+// 29781).
+TEST(MakersBoards, Fme7CountsOnMachineTime) {
+    std::string img = ines_image(2, 1, 69);
+    const u8 program[] = {
+        0x78, 0xA9, 0x40,        0x8D, 0x17, 0x40,        // SEI; no frame interrupts from the sound unit
+        0xA9, 0x0D, 0x8D,        0x00, 0x80,              // command 13
+        0xA9, 0x00, 0x8D,        0x00, 0xA0,              // counting off
+        0xA9, 0x0E, 0x8D,        0x00, 0x80, 0xA9, 0x10,  // low byte 0x10
+        0x8D, 0x00, 0xA0,        0xA9, 0x0F, 0x8D, 0x00,  //
+        0x80, 0xA9, 0x27,        0x8D, 0x00, 0xA0,        // high byte 0x27: 10000
+        0xA9, 0x0D, 0x8D,        0x00, 0x80,              // command 13
+        0xA9, 0x81, 0x8D,        0x00, 0xA0,              // count, interrupt
+        0xA9, 0x00, 0x85,        0x10,                    // count of interrupts in $10
+        0x58,                                             // CLI
+        0x4C, 0x00, 0xE0 + 0x00,                          // patched below: JMP to itself
+    };
+    const size_t e000 = 16 + 0x6000;
+    std::copy(std::begin(program), std::end(program), img.begin() + e000);
+    const u16 loop = static_cast<u16>(0xE000 + sizeof(program) - 3);
+    img[e000 + sizeof(program) - 2] = static_cast<char>(loop & 0xFF);
+    img[e000 + sizeof(program) - 1] = static_cast<char>(loop >> 8);
+    const u8 irq[] = {0xE6, 0x10, 0x40};  // INC $10, RTI: the chip holds nothing, so nothing to acknowledge
+    std::copy(std::begin(irq), std::end(irq), img.begin() + 16 + 0x6100);
+    img[16 + 0x6200] = 0x40;  // NMI: RTI
+    const u8 vectors[] = {0x00, 0xE2, 0x00, 0xE0, 0x00, 0xE1};
+    std::copy(std::begin(vectors), std::end(vectors), img.begin() + 16 + 0x7FFA);
+    rom_t *r = attach(put_file("fme7run.nes", img));
+    ASSERT_NE(r, nullptr);
+    const int expected[] = {1, 1, 2, 2};  // after frames 1-4 (29781 cycles each): wraps at about 10k and 75.5k
+    for (int f = 0; f < 4; f++) {
+        ASSERT_EQ(nes_frame(), 0);
+        EXPECT_EQ(nes->ram[0x10], expected[f]) << "frame " << f + 1;
+    }
     detach(r);
 }

@@ -5,6 +5,7 @@
 
 #include "cart/board_support.hpp"
 #include "cart/cart_support.hpp"
+#include "cart/chips/vrc_irq.hpp"
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
@@ -172,14 +173,25 @@ TEST_F(VrcIrq, AcknowledgeAndEnableAfterAcknowledge) {
     EXPECT_EQ(lines(2), std::vector<int>({2}));
 }
 
+// Cycle mode runs on machine time; the chip's count of CPU cycles is driven here 113 at a time.
 TEST_F(VrcIrq, CycleModeCountsCpuCycles) {
     load(24);
     w(0xF000, 0x10);
     w(0xF001, 0x06);
-    // 239 cycles to 0xFF, the 240th interrupts: 113 cycles a line gives it in the third line.
-    EXPECT_EQ(lines(3), std::vector<int>({3}));
-    // From 0x10 again after 240 - (339 - 240) = 141 more cycles: line 5.
-    EXPECT_EQ(lines(2), std::vector<int>({2}));
+    EXPECT_TRUE(lines(3).empty());  // the line hook leaves cycle mode alone
+    auto steps = [](int n) {
+        std::vector<int> at;
+        for (int i = 1; i <= n; i++) {
+            vrcirq_cpu(113);
+            if (nes->cpu.pending & 2) at.push_back(i);
+            nes->cpu.pending = 0;
+        }
+        return at;
+    };
+    // 239 cycles to 0xFF, the 240th interrupts: in the third step of 113.
+    EXPECT_EQ(steps(3), std::vector<int>({3}));
+    // From 0x10 again after 240 - (339 - 240) = 141 more cycles: the second step on.
+    EXPECT_EQ(steps(2), std::vector<int>({2}));
 }
 
 TEST_F(VrcIrq, EveryIrqBoardCountsWhicheverWayItWasChosen) {

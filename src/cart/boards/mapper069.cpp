@@ -2,4 +2,4 @@
 #include "cart/boards/boards.hpp"
 #include "cart/chips/fme7.hpp"
 
-const mapper_t mapper69 = {69, fme7_reset, nullptr, fme7_line, fme7_state};
+const mapper_t mapper69 = {69, fme7_reset, nullptr, nullptr, fme7_state};

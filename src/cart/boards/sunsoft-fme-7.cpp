@@ -2,7 +2,7 @@
 #include "cart/boards/boards.hpp"
 #include "cart/chips/fme7.hpp"
 
-static constexpr mapper_t fme7 = {-1, fme7_reset, nullptr, fme7_line, fme7_state};
+static constexpr mapper_t fme7 = {-1, fme7_reset, nullptr, nullptr, fme7_state};
 
 // Sizes in KB: PRG, CHR ROM, battery RAM, work RAM, CHR RAM, nametable RAM.
 const unif_board_t mapper_sunsoft_fme_7 = {fme7, "SUNSOFT-FME-7", 256, 256, 8, 0, 0, 0};

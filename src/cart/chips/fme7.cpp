@@ -7,6 +7,7 @@
 #include "cpu/dead6502.hpp"
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
+#include "machine/scheduler.hpp"
 #include "ppu/ppu.hpp"
 
 constexpr int payload_bytes = 19;
@@ -14,6 +15,23 @@ static_assert(payload_bytes <= PAYLOAD_SIZE);
 
 static u8 command, prg[4], chr[8], mirror, irqenabled;
 static u32 irqcounter;  // 16 bits; the payload keeps four bytes
+
+// The counter runs on machine time: counted up to this CPU cycle; the scheduler stops the CPU where it wraps.
+static u64 counted;
+
+static void catchup(u64 cycle) {
+    if (cycle > counted) {
+        u64 n = cycle - counted;
+        // Only the position within a 65536-cycle round and whether one passed matter.
+        if (n > 0x20000) n = 0x10000 + (n & 0xFFFF);
+        fme7_advance(static_cast<int>(n));
+    }
+    counted = cycle;
+}
+
+static u64 next_irq() { return (irqenabled & 0x81) == 0x81 ? counted + irqcounter + 1 : SCHED_NEVER; }
+static void run_to(u64 cycle) { catchup(cycle); }
+static const sched_source_t source = {next_irq, run_to};
 
 // The 5B's sound chip is attached here once the sound unit has one; its two ports are decoded already.
 static void sound_write(u32, u8) {}
@@ -39,6 +57,8 @@ void fme7_init() {
     irqcounter = 0;
     for (int i = 0; i < 4; i++) prg[i] = static_cast<u8>(i);
     for (int i = 0; i < 8; i++) chr[i] = static_cast<u8>(i);
+    counted = sched_cycle();
+    sched_add(&source);
     sync();
 }
 
@@ -51,6 +71,7 @@ void fme7_write(u32 addr, u8 value) {
         sound_write(addr, value);
         return;
     }
+    catchup(sched_accesscycle());
     switch (command) {
         case 8:
         case 9:
@@ -74,6 +95,7 @@ void fme7_write(u32 addr, u8 value) {
             chr[command] = value;
             break;
     }
+    if (command >= 13) sched_changed();
     sync();
 }
 
@@ -85,10 +107,9 @@ void fme7_advance(int cpucycles) {
     if (wrapped && (irqenabled & 1)) dead6502_irq();
 }
 
-void fme7_line(int, int) { fme7_advance(113); }
-
 void fme7_state(int mode, u8 *data) {
     if (mode != 0 && mode != 1) return;
+    if (mode == 1) catchup(sched_cycle());
     payload_t p = payload_open(mode, data);
     payload_u8(p, command);
     for (u8 &b : prg) payload_u8(p, b);
@@ -98,6 +119,7 @@ void fme7_state(int mode, u8 *data) {
     payload_le32(p, irqcounter);
     irqcounter &= 0xFFFF;
     command &= 0x0F;
+    counted = sched_cycle();
     assert(p.pos == payload_bytes);
     sync();
 }

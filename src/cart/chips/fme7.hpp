@@ -5,8 +5,8 @@
 
 void fme7_init();  // 8 KB battery RAM, handlers on $8000-$FFFF, power-on registers, then the mapping
 void fme7_write(u32 addr, u8 value);
-void fme7_line(int line, int cycles);
-void fme7_advance(int cpucycles);  // counts the IRQ counter down by CPU cycles
+// Counts the IRQ counter down by CPU cycles; the machine's scheduler drives it, so no line hook.
+void fme7_advance(int cpucycles);
 // command, prg[0..3], chr[0..7], mirror, irqenabled, irqcounter (4 bytes) - 19 bytes; then the mapping
 void fme7_state(int mode, u8 *data);
 void fme7_reset(int hard);  // reset hook: fme7_init

@@ -7,6 +7,7 @@
 #include "cpu/dead6502.hpp"
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
+#include "machine/scheduler.hpp"
 #include "ppu/ppu.hpp"
 
 constexpr int payload_bytes = 19 + 1 + 128;
@@ -15,6 +16,18 @@ static_assert(payload_bytes <= PAYLOAD_SIZE);
 static u8 chr[8], nt[4], prg[4], irqenabled;
 static u32 irqcounter;  // counts up to 0x8000, where it raises the interrupt
 static readfunc_t machine_read4;
+// The counter runs on machine time: counted up to this CPU cycle; the scheduler stops the CPU where it
+// reaches 0x8000.
+static u64 counted;
+
+static void catchup(u64 cycle) {
+    if (cycle > counted) namco_106_advance(static_cast<int>(cycle - counted > 0x8000 ? 0x8000 : cycle - counted));
+    counted = cycle;
+}
+
+static u64 next_irq() { return irqenabled && irqcounter < 0x8000 ? counted + (0x8000 - irqcounter) : SCHED_NEVER; }
+static void run_to(u64 cycle) { catchup(cycle); }
+static const sched_source_t source = {next_irq, run_to};
 static writefunc_t machine_write4;
 
 // The sound chip's 128 bytes of RAM and its address port (bit 7: step after each access). Games also keep
@@ -64,12 +77,14 @@ static void write4(u32 addr, u8 value) {
 }
 
 static void write5(u32 addr, u8 value) {
+    catchup(sched_accesscycle());
     if (addr < 0x5800) {
         irqcounter = (irqcounter & 0x7F00) | value;
     } else {
         irqcounter = (irqcounter & 0x00FF) | (static_cast<u32>(value & 0x7F) << 8);
         irqenabled = value & 0x80;
     }
+    sched_changed();
 }
 
 void namco_106_init() {
@@ -87,6 +102,8 @@ void namco_106_init() {
     for (u8 &b : prg) b = 255;
     irqenabled = 0;
     irqcounter = 0;
+    counted = sched_cycle();
+    sched_add(&source);
     sync();
 }
 
@@ -113,10 +130,15 @@ void namco_106_advance(int cpucycles) {
     }
 }
 
-void namco_106_line(int, int) { namco_106_advance(113); }
+// The counting is on machine time; the line hook only keeps the interrupt requested, as the chip holds its
+// line until the game rewrites the counter.
+void namco_106_line(int, int) {
+    if (irqenabled && irqcounter >= 0x8000) dead6502_irq();
+}
 
 void namco_106_state(int mode, u8 *data) {
     if (mode != 0 && mode != 1) return;
+    if (mode == 1) catchup(sched_cycle());
     payload_t p = payload_open(mode, data);
     for (u8 &c : chr) payload_u8(p, c);
     for (u8 &n : nt) payload_u8(p, n);
@@ -125,6 +147,7 @@ void namco_106_state(int mode, u8 *data) {
     u16 counter = static_cast<u16>(irqcounter);
     payload_le16(p, counter);
     irqcounter = counter > 0x8000 ? 0x8000 : counter;
+    counted = sched_cycle();
     // Then the sound RAM and its port: games keep data there too.
     payload_u8(p, soundaddr);
     for (u8 &b : soundram) payload_u8(p, b);

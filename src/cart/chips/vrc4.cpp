@@ -46,6 +46,7 @@ void vrc4_init(int variant) {
     // The swap mode and the interrupt registers keep their values across resets.
     prg[0] = prg[1] = mirror = 0;
     for (u8 &c : chr) c = 0;
+    vrcirq_attach();
     sync();
 }
 

@@ -36,6 +36,7 @@ void vrc6_init(int v) {
     prg[1] = 254;
     mirror = 0;
     vrcirq_reset();
+    vrcirq_attach();
     sync();
 }
 

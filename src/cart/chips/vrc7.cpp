@@ -41,6 +41,7 @@ void vrc7_init(int variant) {
     prg[1] = prg[2] = 254;
     mirror = 0;
     vrcirq_reset();
+    vrcirq_attach();
     sync();
 }
 
