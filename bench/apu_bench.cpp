@@ -1,5 +1,5 @@
-// Sample production per frame: apu_endframe with all five channels playing and the DMC fetching through
-// the CPU's read path, as in a busy game frame (about 266.67 samples at 16000 Hz).
+// Sample production per frame: a frame's CPU cycles of the sound unit with all five channels playing and the DMC
+// fetching through the CPU's read path, as in a busy game frame (about 266.67 samples at 16000 Hz).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -50,8 +50,10 @@ void BM_apu_endframe_all_channels(benchmark::State &state) {
     // The registered producer decides whether samples are kept; leave it out so the headless store does
     // not grow across iterations. Synthesis runs either way.
     apu_disable();
+    u64 cycle = 0;
     for (auto _ : state) {
-        apu_endframe();
+        cycle += 89342 / 3;
+        apu_run(cycle);
         benchmark::ClobberMemory();
     }
     state.counters["frames/s"] =

@@ -102,6 +102,54 @@ void BM_frame_idle_nrom(benchmark::State &state) {
 }
 BENCHMARK(BM_frame_idle_nrom);
 
+// Hostile programs through whole frames (nes_frame, the scheduler and the sound unit): APU registers written
+// in a tight loop (every write brings the unit up to its cycle; $4017 restarts the frame counter each
+// round), and a DMC sample looping at the highest rate (a fetch and its cycle steal every 432 cycles). Each
+// must cost a few normal frames at most: compare frames_per_s with BM_frame_idle_nrom.
+void run_hostile(benchmark::State &state, std::initializer_list<u8> program) {
+    static std::vector<u8> prg;
+    prg.assign(32768, 0xEA);
+    std::copy(program.begin(), program.end(), prg.begin());
+    prg[0x7FFC] = 0x00;
+    prg[0x7FFD] = 0x80;
+    static rom_t rom{};
+    rom.prg = prg.data();
+    rom.prgsize = 32768;
+    rom.prgmask = 32767;
+    nes_init();
+    nes->rom = &rom;
+    nes->mapper = &benchboard;
+    mem_setprg32(8, 0);
+    nes_reset(1);
+    mem_setprg32(8, 0);
+    nes->cpu.pc = 0x8000;
+    for (auto _ : state) benchmark::DoNotOptimize(nes_frame());
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    nes_unload();
+}
+
+void BM_frame_apu_write_loop(benchmark::State &state) {
+    run_hostile(state, {
+                           0x78, 0xA9, 0x1F, 0x8D, 0x15, 0x40,  // SEI; LDA #$1F; STA $4015
+                           0x8D, 0x00, 0x40, 0x8D, 0x03, 0x40,  // loop: STA $4000; STA $4003
+                           0x8D, 0x11, 0x40, 0x8D, 0x17, 0x40,  //       STA $4011; STA $4017
+                           0xAD, 0x15, 0x40, 0x8D, 0x15, 0x40,  //       LDA $4015; STA $4015
+                           0x4C, 0x06, 0x80,                    //       JMP loop
+                       });
+}
+BENCHMARK(BM_frame_apu_write_loop);
+
+void BM_frame_dmc_fastest_loop(benchmark::State &state) {
+    run_hostile(state, {
+                           0x78, 0xA9, 0x4F, 0x8D, 0x10, 0x40,  // SEI; LDA #$4F; STA $4010: loop, rate $F
+                           0xA9, 0xFF, 0x8D, 0x13, 0x40,        // LDA #$FF; STA $4013
+                           0xA9, 0x10, 0x8D, 0x15, 0x40,        // LDA #$10; STA $4015
+                           0x4C, 0x10, 0x80,                    // JMP *
+                       });
+}
+BENCHMARK(BM_frame_dmc_fastest_loop);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -82,7 +82,8 @@ static u32 reached() {
     return run_sources(next);
 }
 
-void sched_catchup() {
+void sched_catchup(u32 ended) {
+    framestart += ended;
     if (nsources) run_sources(0);
 }
 

@@ -35,4 +35,6 @@ u64 sched_cycle();        // the CPU cycle at the start of the instruction in pr
 u64 sched_accesscycle();  // from a register handler: the cycle of the instruction's current access
 void sched_changed();     // a source's next cycle moved earlier during the instruction in progress
 int sched_frame();        // runs one frame: 0 at its end, 1 when the CPU met an unimplemented opcode
-void sched_catchup();     // runs every source due at the current cycle (the debugger's single step)
+// The debugger's single step: `ended` PPU cycles of finished frames left the frame's count; runs every
+// source due at the current cycle.
+void sched_catchup(u32 ended);

@@ -163,10 +163,12 @@ int ppu_event_frame() { return sched_frame(); }
 int ppu_event_step() {
     if (!run_step()) return 1;
     perform_due();
+    u32 ended = 0;
     for (i32 length = PPU_FRAMECYCLES - scanline20_deadcycle; ppucycles >= length;) {
         ppucycles -= length;
+        ended += static_cast<u32>(length);
         ppuframes++;
     }
-    sched_catchup();
+    sched_catchup(ended);
     return 0;
 }

@@ -505,7 +505,6 @@ void apu_write(u32 address, u8 value) {
             d.loop = value & 0x40;
             d.irqenable = value & 0x80;
             if (!d.irqenable) d.irqflag = false;
-            sched_changed();
             break;
         }
         case 0x4011: {
@@ -554,8 +553,8 @@ void apu_write(u32 address, u8 value) {
                 d.address = d.startaddress;
                 d.bytesleft = d.startbits;
                 if (!d.bufferfull) dmc_fetch(DMC_LOADCYCLES);
+                sched_changed();
             }
-            sched_changed();
             break;
         }
         case 0x4017: {
