@@ -27,6 +27,8 @@ struct rom_t {
     i32 sprite0hack;
     i32 indatabase;
     u8 nsfheader[128];
+    u32 imagecrc;  // CRC32 of the image as loaded (PRG, CHR, then the disk), named in machine states
+    i32 battery;   // the header says the cartridge keeps its RAM on a battery
 };
 
 struct romdb_entry_t {
@@ -46,9 +48,14 @@ void rom_setwramsize(rom_t *rom, int n);  // n x 4 KB of work RAM
 u32 rom_prgcrc32(rom_t *rom);
 u32 rom_chrcrc32(rom_t *rom);
 u32 rom_diskcrc32(rom_t *rom);
+// CRC32 over PRG, CHR and the disk as loaded, one after the other: what identifies the image in a state.
+u32 rom_imagecrc32(const rom_t *rom);
 
 // Nothing a file claims may make us allocate more than this for one chunk or for one area.
 constexpr u32 ROM_MAXSIZE = 16 * 1024 * 1024;
+// Nor read or skip more than this of any image file: the largest image, plus room for headers and chunks a
+// loader passes over. A gzip-compressed file counts by what it inflates to.
+constexpr u32 ROM_MAXREAD = ROM_MAXSIZE + 1024 * 1024;
 
 // Loaders: given the open file at offset 0 and the zero-filled record with its file name; each returns the
 // record, or none after releasing it.

@@ -56,6 +56,8 @@ void gui2_poll() {
         } else {
             sound_pause();
             video_copyscreen();
+            // The menu is where players leave a game (or the handheld runs flat): their save goes out first.
+            sramstate_flush();
         }
         return;
     }

@@ -81,7 +81,7 @@ int loadrom(const char *path) {
 void unloadrom() {
     log_message("unloadrom: unloading rom\n");
     if (rom && rom->disk) savediskstate();
-    savesramstate();
+    sramstate_flush();
     nes_unload();
     if (rom) {
         rom_unload(rom);
@@ -265,6 +265,7 @@ int vimbra_main(int argc, char **argv) {
         }
         // The frame ended inside the machine; showing and pacing it is the shell's.
         video_endframe();
+        sramstate_frame();
         sound_update();
         video_pace();
     }

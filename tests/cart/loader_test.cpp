@@ -161,6 +161,7 @@ TEST(InesLoader, HeaderFields) {
         EXPECT_EQ(l.rom->sramsize, r.sramsize);
         EXPECT_EQ(l.rom->vram != nullptr, r.vramsize != 0);
         EXPECT_EQ(l.rom->sram != nullptr, r.sramsize != 0);
+        EXPECT_EQ(l.rom->battery != 0, r.sramsize != 0);  // only the battery bit asks for a battery file
         EXPECT_EQ(l.rom->chrcache != nullptr, r.chrsize != 0);
         EXPECT_TRUE(has(l.log, r.message)) << l.log;
         rom_unload(l.rom);
@@ -231,6 +232,7 @@ TEST(Ines20Loader, MapperSubmapperSizesAndTv) {
     ASSERT_NE(l.rom->wram, nullptr);
     ASSERT_NE(l.rom->sram, nullptr);
     EXPECT_EQ(l.rom->srammask, 0x7FFFu);
+    EXPECT_EQ(l.rom->battery, 1);  // from the battery RAM size code
     EXPECT_EQ(l.rom->ntsc, 1);
     EXPECT_EQ(l.rom->pal, 1);
     EXPECT_EQ(l.rom->vs_ppu, 0xA);
@@ -249,6 +251,7 @@ TEST(Ines20Loader, ChrRamFromSizeCodeAndReservedCode) {
     ASSERT_NE(l.rom->vram, nullptr);
     ASSERT_NE(l.rom->vramcache, nullptr);
     EXPECT_EQ(l.rom->sramsize, 0u);  // code 15 is reserved
+    EXPECT_EQ(l.rom->battery, 0);
     EXPECT_EQ(l.rom->pal, 1);
     EXPECT_EQ(l.rom->ntsc, 0);
     EXPECT_TRUE(has(l.log, "reserved sram size code 15")) << l.log;
@@ -298,6 +301,9 @@ TEST(InesLoader, CandidateLineForImagesNotInTheDatabase) {
         expected += line;
         rom_unload(l.rom);
     }
+    EXPECT_EQ(read_file(crcfile), expected);
+    // Loading a listed image again adds nothing.
+    for (int i : {0, 6}) rom_unload(load(rows[i].data, rows[i].name).rom);
     EXPECT_EQ(read_file(crcfile), expected);
 }
 
