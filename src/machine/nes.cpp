@@ -150,6 +150,9 @@ void nes_reset(int hard) {
     }
     mem_setread(4, nes_read_4000);
     mem_setwrite(4, nes_write_4000);
+    // A board that hooks into the background sets its hooks again in its reset.
+    ppu_setbgbanks(nullptr);
+    ppu_setbgtile(nullptr);
     if (nes->mapper->reset) nes->mapper->reset(hard);
     apu_reset(hard);
     ppu_reset();

@@ -1,6 +1,7 @@
 // States on real software: a state saved mid-game and loaded into a fresh machine must continue exactly.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,10 +97,15 @@ TEST_P(Determinism, LoadedStateContinuesIdentically) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealSoftware, Determinism,
-                         ::testing::Values("rb_jetpaco.nes", "rb_novathesquirrel.nes", "BladeBuster.nes"),
+                         ::testing::Values("rb_jetpaco.nes", "rb_novathesquirrel.nes", "BladeBuster.nes",
+                                           "mmc5test_v2.nes", "test_vrc7.nes", "envelope_5b.nes",
+                                           "test_n163_longwave.nes", "m22chrbankingtest_0-127.nes"),
                          [](const auto &info) {
                              std::string n = info.param;
-                             return n.substr(0, n.find('.'));
+                             n = n.substr(0, n.find('.'));
+                             for (char &c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
                          });
 
 TEST(BatterySave, SurvivesUnloadAndReload) {

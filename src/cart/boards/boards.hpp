@@ -20,8 +20,21 @@ extern const mapper_t mapper28, mapper30, mapper111, mapper218;
 // Boards built around the MMC3.
 extern const mapper_t mapper44, mapper45, mapper47, mapper49, mapper52, mapper115, mapper118, mapper119, mapper165,
     mapper189, mapper191, mapper192, mapper194, mapper197, mapper245, mapper249;
+// Boards with chips of their own makers.
+extern const mapper_t mapper19, mapper69, mapper210;
+extern const mapper_t mapper40, mapper41, mapper42, mapper65, mapper132, mapper143, mapper172, mapper173, mapper90,
+    mapper209;
+extern const mapper_t mapper21, mapper22, mapper23, mapper24, mapper25, mapper26, mapper73, mapper75, mapper85;
 
 // Selected by board name.
+extern const unif_board_t mapper_sunsoft_fme_7, mapper_nes_jlrom, mapper_nes_jsrom, mapper_namco_106;
+extern const unif_board_t mapper_mlt_caltron6in1, mapper_btl_biomiraclea, mapper_unl_22211, mapper_unl_sa_nrom,
+    mapper_unl_sachen_8259a, mapper_unl_sachen_8259b, mapper_unl_sachen_8259c, mapper_unl_sachen_8259d,
+    mapper_bmc_70in1, mapper_bmc_70in1a, mapper_bmc_70in1b, mapper_btl_tek2a;
+extern const unif_board_t mapper_konami_vrc_1, mapper_konami_vrc_2, mapper_konami_vrc_2a, mapper_konami_vrc_2b,
+    mapper_konami_vrc_3, mapper_konami_vrc_4, mapper_konami_vrc_4a, mapper_konami_vrc_4b, mapper_konami_vrc_4c,
+    mapper_konami_vrc_4d, mapper_konami_vrc_4e, mapper_konami_vrc_6, mapper_konami_vrc_6a, mapper_konami_vrc_6b,
+    mapper_konami_vrc_7, mapper_konami_vrc_7a, mapper_konami_vrc_7b;
 extern const unif_board_t mapper_hvc_un1rom;
 extern const unif_board_t mapper_colordreams_74_377;
 extern const unif_board_t mapper_bmc_fk23c, mapper_bmc_super24in1sc03, mapper_unl_603_5052, mapper_unl_kof97,
