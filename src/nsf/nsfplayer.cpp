@@ -14,6 +14,7 @@
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "shell/vimbra.hpp"
+#include "sound/expansion.hpp"
 
 namespace {
 
@@ -40,11 +41,25 @@ u16 header16(int offset) { return static_cast<u16>(header()[offset] | header()[o
 // the log says so. This is where each chip gets attached through apu_setext once it exists.
 const char *const chipnames[6] = {"VRC6", "VRC7", "FDS", "MMC5", "Namco 163", "Sunsoft 5B"};
 
+void write_chips(u32 addr, u8 value) { expsound_write(addr & 0xFFFF, value); }
+
+// The VRC6, VRC7, Namco 163 and Sunsoft 5B take their registers in $8000-$FFFF, where the tune's data lies:
+// writes there go to the chips. A disk-system tune keeps that area as the RAM it loads into.
+void route_chips() {
+    const u8 chips = expsound_attached();
+    if (!(chips & (EXP_VRC6 | EXP_VRC7 | EXP_N106 | EXP_FME7)) || (chips & EXP_FDS)) return;
+    for (int page = 8; page < 16; page++) {
+        mem_setwriteptr(page, nullptr);
+        mem_setwrite(page, write_chips);
+    }
+}
+
 void attach_chips() {
-    const u8 chips = header()[0x7B];
+    const u8 chips = header()[0x7B] & (EXP_VRC6 | EXP_VRC7 | EXP_FDS | EXP_MMC5 | EXP_N106 | EXP_FME7);
     for (int bit = 0; bit < 6; bit++)
-        if (chips & (1 << bit))
-            log_message("nsf: %s sound is not available, only the console's sound plays\n", chipnames[bit]);
+        if (chips & (1 << bit)) log_message("nsf: the tune uses the %s sound chip\n", chipnames[bit]);
+    expsound_attach(chips);
+    route_chips();
 }
 
 u32 fold(u8 bank) {
@@ -76,6 +91,7 @@ void sync() {
         mem_setwrite(8 + i, nullptr);
     }
     route_vectors();
+    route_chips();
 }
 
 void write_apu(u32 addr, u8 value) {
@@ -155,6 +171,10 @@ void write_regs(u32 addr, u8 value) {
     addr &= 0xFFFF;
     if (addr < 0x4020) {
         write_apu(addr, value);
+    } else if (addr < 0x5FF0) {
+        // The disk system's wave channel ($4040-$4092), the Namco 163's data port ($4800) and the MMC5's
+        // sound ($5000-$5015).
+        expsound_write(addr, value);
     } else if (addr >= 0x5FF8) {
         prg[addr - 0x5FF8] = value;
         sync();

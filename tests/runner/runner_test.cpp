@@ -320,8 +320,9 @@ TEST(Runner, BatteryRamSurvivesAKill) {
     EXPECT_EQ(file.substr(8, 4), "SRAM");
     const u8 *ram = reinterpret_cast<const u8 *>(file.data()) + 8 + 8 + 4;
     u32 count = ram[0] | ram[1] << 8 | ram[2] << 16;
-    // Written after a whole number of flush intervals: frames - 1 counted.
+    // Written after a whole number of flush intervals: one count per frame, give or take the frame in which
+    // the game turns its NMI on (during vertical blank that NMI comes at once).
     EXPECT_GE(count + 1, static_cast<u32>(SRAM_FLUSHFRAMES));
-    EXPECT_EQ((count + 1) % SRAM_FLUSHFRAMES, 0u) << count;
+    EXPECT_LE((count + 1) % SRAM_FLUSHFRAMES, 1u) << count;
 }
 }  // namespace

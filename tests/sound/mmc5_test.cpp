@@ -12,7 +12,7 @@ void fresh() {
     MMC5sound_Write(0x5015, 0x03);
 }
 
-TEST(Mmc5, PulsePitchDutyAndLength) {
+TEST(Mmc5Sound, PulsePitchDutyAndLength) {
     // f = CPU / (16 * (P + 1)); short periods still play.
     for (u32 p : {253u, 1000u, 5u}) {
         fresh();
@@ -42,7 +42,7 @@ TEST(Mmc5, PulsePitchDutyAndLength) {
     EXPECT_EQ(MMC5sound_Read(0x5015), 0x00);
 }
 
-TEST(Mmc5, PcmLevelAndIrq) {
+TEST(Mmc5Sound, PcmLevelAndIrq) {
     fresh();
     MMC5sound_Write(0x5011, 0x80);
     EXPECT_EQ(MMC5sound_Get(112), -192 * 0x80);

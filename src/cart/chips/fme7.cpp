@@ -9,6 +9,7 @@
 #include "machine/nes.hpp"
 #include "machine/scheduler.hpp"
 #include "ppu/ppu.hpp"
+#include "sound/expansion.hpp"
 
 constexpr int payload_bytes = 19;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
@@ -33,8 +34,8 @@ static u64 next_irq() { return (irqenabled & 0x81) == 0x81 ? counted + irqcounte
 static void run_to(u64 cycle) { catchup(cycle); }
 static const sched_source_t source = {next_irq, run_to};
 
-// The 5B's sound chip is attached here once the sound unit has one; its two ports are decoded already.
-static void sound_write(u32, u8) {}
+// The 5B's two ports: the register number at $C000, its data at $E000.
+static void sound_write(u32 addr, u8 value) { expsound_write(addr & 0xE000, value); }
 
 static void sync() {
     // Page 6 is cleared first so a RAM mapping left from before cannot keep taking writes under ROM.
@@ -59,6 +60,7 @@ void fme7_init() {
     for (int i = 0; i < 8; i++) chr[i] = static_cast<u8>(i);
     counted = sched_cycle();
     sched_add(&source);
+    expsound_attach(EXP_FME7);
     sync();
 }
 

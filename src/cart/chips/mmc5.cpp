@@ -10,6 +10,7 @@
 #include "machine/nes.hpp"
 #include "ppu/draw.hpp"
 #include "ppu/ppu.hpp"
+#include "sound/expansion.hpp"
 
 constexpr int payload_bytes = 50;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
@@ -29,8 +30,7 @@ static u8 ramprotect[2];
 static u8 *exram() { return nes->nametables[2]; }
 static u8 *fillnt() { return nes->nametables[3]; }
 
-// The sound registers reach the expansion chip here once the sound unit has one.
-static void sound_write(u32, u8) {}
+static void sound_write(u32 addr, u8 value) { expsound_write(addr, value); }
 
 // 8 KB at CPU page `page` from a $5114-$5117 value: bit 7 set ROM, clear RAM (the low three bits).
 static void map8(int page, u8 value) {
@@ -446,6 +446,7 @@ void mmc5_init() {
     ramprotect[0] = ramprotect[1] = 0;
     splitmode = splity = splitbank = 0;
     ppu_setbgbanks(bgbanks);
+    expsound_attach(EXP_MMC5);
     sync();
 }
 

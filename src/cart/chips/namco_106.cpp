@@ -9,6 +9,7 @@
 #include "machine/nes.hpp"
 #include "machine/scheduler.hpp"
 #include "ppu/ppu.hpp"
+#include "sound/expansion.hpp"
 
 constexpr int payload_bytes = 19 + 1 + 128;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
@@ -41,6 +42,7 @@ static u8 sound_read() {
 }
 
 static void sound_data(u8 value) {
+    expsound_write(0x4800, value);
     soundram[soundaddr & 0x7F] = value;
     if (soundaddr & 0x80) soundaddr = static_cast<u8>(0x80 | ((soundaddr + 1) & 0x7F));
 }
@@ -104,6 +106,7 @@ void namco_106_init() {
     irqcounter = 0;
     counted = sched_cycle();
     sched_add(&source);
+    expsound_attach(EXP_N106);
     sync();
 }
 
@@ -115,8 +118,10 @@ void namco_106_write(u32 addr, u8 value) {
         nt[reg - 8] = value;
     else if (reg < 15)
         prg[reg - 12] = value;
-    else
+    else {
         soundaddr = value;
+        expsound_write(0xF800, value);
+    }
     sync();
 }
 

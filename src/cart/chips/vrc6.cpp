@@ -8,6 +8,7 @@
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
+#include "sound/expansion.hpp"
 
 constexpr int payload_bytes = 21;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
@@ -15,8 +16,8 @@ static_assert(payload_bytes <= PAYLOAD_SIZE);
 static u8 prg[2], chr[8], mirror;
 static int variant;
 
-// The expansion sound chip is attached here once the sound unit has one; the registers are decoded already.
-static void sound_write(u32, u8) {}
+// The sound chip's registers at their decoded addresses, whatever mirror the game wrote to.
+static void sound_write(u32 addr, u8 value) { expsound_write((addr & 0xF000) | (addr & 3), value); }
 
 static void sync() {
     if (variant == VRC6_B) mem_setsram8(6, 0);
@@ -37,6 +38,7 @@ void vrc6_init(int v) {
     mirror = 0;
     vrcirq_reset();
     vrcirq_attach();
+    expsound_attach(EXP_VRC6);
     sync();
 }
 

@@ -8,6 +8,7 @@
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
+#include "sound/expansion.hpp"
 
 constexpr int payload_bytes = 22;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
@@ -15,7 +16,8 @@ static_assert(payload_bytes <= PAYLOAD_SIZE);
 static u8 prg[3], chr[8], mirror;
 
 // The FM chip is attached here once the sound unit has one; the address and data ports are decoded already.
-static void sound_write(u32, u8) {}
+// The FM chip's two ports: the register number at $9010, its data at $9030.
+static void sound_write(u32 addr, u8 value) { expsound_write((addr & 0x20) ? 0x9030 : 0x9010, value); }
 
 static void sync() {
     if (nes->rom->sramsize) mem_setsram8(6, 0);
@@ -42,6 +44,7 @@ void vrc7_init(int variant) {
     mirror = 0;
     vrcirq_reset();
     vrcirq_attach();
+    expsound_attach(EXP_VRC7);
     sync();
 }
 
