@@ -17,8 +17,11 @@ seed() {
     case $t in
         rom|run) find ../shared/roms -type f \( -iname '*.nes' -o -iname '*.unf' -o -iname '*.unif' -o -iname '*.fds' -o -iname '*.nsf' \) \
                      -size -300k -exec cp -n {} "$dir/" \; ;;
-        config) printf 'Sound Enabled = 0\nROM Path = /x/\n; c\nWindowed\n' >"$dir/cfg1" ;;
-        state) printf 'NST\0\0\1\0\0END\0\0\0\0\0' >"$dir/empty" ;;
+        config) printf 'Sound Enabled = 0\nROM Path = /x/\n; c\nWindowed\n' >"$dir/cfg1"
+                printf 'Palette Hue = 2147483647\nPalette Saturation = -9\nState Path = state\nDevice0 = 5\n' >"$dir/cfg2" ;;
+        # The first byte picks the board the state is loaded into (fuzz/fuzz_entries.cpp).
+        state) for b in 0 1 2 3 4 5; do printf "\\$b"'NST\0\0\1\0\0END\0\0\0\0\0' >"$dir/empty$b"; done
+               { printf '\1'; gzip -dc tests/state/data/frame_counter.state.gz; } >"$dir/mmc1" ;;
     esac
     [ -d "tests/fuzz/corpus/$t" ] && cp -n tests/fuzz/corpus/$t/* "$dir/" 2>/dev/null || true
 }

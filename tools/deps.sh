@@ -1,6 +1,6 @@
 # Sourced by run.sh, test.sh and bench.sh: installs the Debian packages the build needs.
 # One list for everything; add new dependencies here only.
-VIMBRA_PACKAGES="g++ cmake make libsdl1.2-dev zlib1g-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev cc65 clang-14 libclang-rt-14-dev time valgrind"
+VIMBRA_PACKAGES="g++ cmake make libsdl1.2-dev zlib1g-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev cc65 clang-14 libclang-rt-14-dev time valgrind xvfb xdotool imagemagick"
 
 vimbra_install_deps() {
     local missing=""

@@ -2,6 +2,7 @@
 #include "cart/ines.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/file.hpp"
 #include "shell/log.hpp"
@@ -68,10 +69,7 @@ static const char *guess_board(const rom_t *rom) {
     const u32 k = 1024;
     switch (rom->mapper) {
         case 0:
-            if (rom->chrsize == 0) {
-                log_error("mapper 0: rom must have chr rom\n");
-                return "?";
-            }
+            // Without CHR ROM the board has 8 KB of CHR RAM, as homebrew NROM images commonly do.
             return rom->prgsize == 16 * k ? "NES-NROM-128" : "NES-NROM-256";
         case 2:
             return rom->prgsize == 128 * k ? "NES-UNROM" : "NES-UOROM";
@@ -100,13 +98,30 @@ static const char *guess_board(const rom_t *rom) {
     }
 }
 
-// Appends a ready-made database row for an image we did not know, so it can be pasted into the table.
+// Whether the file already holds a row with these checksums.
+static bool listed(const char *path, u32 prgcrc, u32 chrcrc) {
+    int file = file_open(path, "urb");
+    if (file < 0) return false;
+    char key[32], line[1024];
+    std::snprintf(key, sizeof(key), ",0x%08X,0x%08X,", prgcrc, chrcrc);
+    bool found = false;
+    while (!found && !file_eof(file)) {
+        file_gets(file, line, sizeof(line));
+        found = std::strstr(line, key) != nullptr;
+    }
+    file_close(file);
+    return found;
+}
+
+// Appends a ready-made database row for an image we did not know, so it can be pasted into the table; once
+// per image, however often it is loaded.
 static void write_candidate(rom_t *rom) {
     char path[1100];
     std::snprintf(path, sizeof(path), "%s/new_crcs.c", curdir);
+    u32 prgcrc = rom_prgcrc32(rom), chrcrc = rom_chrcrc32(rom);
+    if (listed(path, prgcrc, chrcrc)) return;
     int file = file_open(path, "uat");
     if (file < 0) return;
-    u32 prgcrc = rom_prgcrc32(rom), chrcrc = rom_chrcrc32(rom);
     const char *board = guess_board(rom);
     char line[1024];
     int n = std::snprintf(line, sizeof(line), "\t{\"%s\",0x%08X,0x%08X,\"%s\",%s},\n", rom->filename, prgcrc, chrcrc,
@@ -141,7 +156,11 @@ rom_t *rom_load_ines(int file, rom_t *rom) {
     }
     // Four-screen boards carry their own nametable RAM; the MMC3 family tests this code.
     rom->mirroring = (h[6] & 0x08) ? 8 : (h[6] & 1);
-    if (h[6] & 0x02) rom_setsramsize(rom, 2);
+    rom->ines_flags6 = h[6];
+    if (h[6] & 0x02) {
+        rom->battery = 1;
+        rom_setsramsize(rom, 2);
+    }
     log_message("load_ines_header:  %dkb prg, %dkb chr, mapper %d, %s mirroring\n", rom->prgsize / 1024,
                 rom->chrsize / 1024, rom->mapper, mirroring_name(rom->mirroring));
     if (ines_readdata(file, rom)) {

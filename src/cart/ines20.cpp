@@ -45,6 +45,8 @@ rom_t *rom_load_ines20(int file, rom_t *rom) {
     rom->mapper = (h[7] & 0xF0) | (h[6] >> 4) | ((h[8] & 1) << 8);
     rom->submapper = h[8] >> 4;
     rom->mirroring = h[6] & 1;
+    rom->battery = (h[6] & 0x02) || sram != 0 || rom->svramsize != 0;
+    rom->ines_flags6 = h[6];
     // The recorded RAM sizes get their buffers now, so a size never describes memory that is not there.
     if (rom_resize(&rom->wram, &rom->wramsize, &rom->wrammask, wram) ||
         rom_resize(&rom->sram, &rom->sramsize, &rom->srammask, sram) ||

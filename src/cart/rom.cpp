@@ -37,7 +37,7 @@ static rom_t *identify(int file, rom_t *rom, const u8 *header) {
     } else if (magic(header, unifident, sizeof(unifident))) {
         return rom_load_unif(file, rom);
     } else if (magic(header, nsfident, sizeof(nsfident))) {
-        log_message("rom_load:  nsf files are not supported yet\n");
+        return rom_load_nsf(file, rom);
     } else {
         log_message("bad image\n");
     }
@@ -64,8 +64,18 @@ rom_t *rom_load(const char *path) {
         return nullptr;
     }
     file_seek(file, 0, 0);
+    file_setlimit(file, ROM_MAXREAD);
     rom = identify(file, rom, header);
-    if (rom) log_message("nes image '%s' loaded ok\n", rom->filename);
+    // A loader that met the cap may have taken the cut for the end of the file; nothing read then counts.
+    if (file_limited(file)) {
+        log_message("rom_load:  image makes the loader read past %uk, refusing\n", ROM_MAXREAD / 1024);
+        rom_unload(rom);
+        rom = nullptr;
+    }
+    if (rom) {
+        rom->imagecrc = rom_imagecrc32(rom);
+        log_message("nes image '%s' loaded ok\n", rom->filename);
+    }
     file_close(file);
     return rom;
 }
@@ -177,3 +187,11 @@ u32 rom_prgcrc32(rom_t *rom) { return crc_of(rom->prg, rom->prgsize); }
 u32 rom_chrcrc32(rom_t *rom) { return crc_of(rom->chr, rom->chrsize); }
 
 u32 rom_diskcrc32(rom_t *rom) { return crc_of(rom->disk, rom->disksides * 65500u); }
+
+u32 rom_imagecrc32(const rom_t *rom) {
+    uLong crc = crc32(0, nullptr, 0);
+    if (rom->prg && rom->prgsize) crc = crc32(crc, rom->prg, rom->prgsize);
+    if (rom->chr && rom->chrsize) crc = crc32(crc, rom->chr, rom->chrsize);
+    if (rom->orig_disk && rom->disksides) crc = crc32(crc, rom->orig_disk, rom->disksides * 65500u);
+    return static_cast<u32>(crc);
+}

@@ -21,12 +21,15 @@ struct rom_t {
     i32 mapper;  // -1: chosen by board name; 20: disk; NSF_MAPPER: music
     i32 submapper;
     char board[512];
-    i32 mirroring;  // 0 horizontal, 1 vertical, 2 single lower, 4 single upper, 8 four-screen
+    i32 mirroring;   // 0 horizontal, 1 vertical, 2 single lower, 4 single upper, 8 four-screen
+    u8 ines_flags6;  // header byte 6 as read; boards that wire its bits their own way (iNES 30, 218) look here
     i32 ntsc, pal;
     i32 vs_ppu, vs_mode;
     i32 sprite0hack;
     i32 indatabase;
     u8 nsfheader[128];
+    u32 imagecrc;  // CRC32 of the image as loaded (PRG, CHR, then the disk), named in machine states
+    i32 battery;   // the header says the cartridge keeps its RAM on a battery
 };
 
 struct romdb_entry_t {
@@ -46,9 +49,14 @@ void rom_setwramsize(rom_t *rom, int n);  // n x 4 KB of work RAM
 u32 rom_prgcrc32(rom_t *rom);
 u32 rom_chrcrc32(rom_t *rom);
 u32 rom_diskcrc32(rom_t *rom);
+// CRC32 over PRG, CHR and the disk as loaded, one after the other: what identifies the image in a state.
+u32 rom_imagecrc32(const rom_t *rom);
 
 // Nothing a file claims may make us allocate more than this for one chunk or for one area.
 constexpr u32 ROM_MAXSIZE = 16 * 1024 * 1024;
+// Nor read or skip more than this of any image file: the largest image, plus room for headers and chunks a
+// loader passes over. A gzip-compressed file counts by what it inflates to.
+constexpr u32 ROM_MAXREAD = ROM_MAXSIZE + 1024 * 1024;
 
 // Loaders: given the open file at offset 0 and the zero-filled record with its file name; each returns the
 // record, or none after releasing it.
@@ -56,7 +64,7 @@ rom_t *rom_load_ines(int file, rom_t *rom);
 rom_t *rom_load_ines20(int file, rom_t *rom);
 rom_t *rom_load_unif(int file, rom_t *rom);
 rom_t *rom_load_fds(int file, rom_t *rom);  // disk images; not built yet, rom_load refuses them
-rom_t *rom_load_nsf(int file, rom_t *rom);  // NSF music; not built yet, rom_load refuses them
+rom_t *rom_load_nsf(int file, rom_t *rom);  // NSF music: header kept whole, the data in prg (at most 1 MB)
 
 // Helpers shared by the loaders.
 // Reads exactly size bytes into a new heap buffer (size 1 .. ROM_MAXSIZE); none on a short read. The buffer

@@ -123,6 +123,10 @@ int chunk(int file, rom_t *rom, const char *id, u32 length, banks_t &prg, banks_
         return 0;
     }
     log_message("block '%s' skipped (%d bytes)\n", id, static_cast<int>(length));
+    if (std::memcmp(id, "BATR", 4) == 0) {
+        rom->battery = 1;
+        log_message("unif: battery-backed ram\n");
+    }
     return skip(file, length) ? 0 : 2;
 }
 

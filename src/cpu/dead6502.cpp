@@ -26,6 +26,7 @@ static u8 value;        // last operand of a read-modify-write
 static u16 addrtmp;     // last branch target
 static u8 nztable[256];
 static u8 cycletable[256];
+static bool nmidelay;  // the pending NMI waits for one more instruction
 static u8 irqcycles = 7;
 static u8 nmicycles = 7;
 // The clock at which the run loop's quick steps stop. Whatever needs a look between steps clears it:
@@ -77,6 +78,26 @@ static inline void wr(u32 a, u8 v) {
 }
 
 // Zero page and the fast stack operations go straight to the work RAM behind page 0.
+// A read whose value is dropped: only a page with a handler can notice it (the PPU and I/O registers).
+static inline void dummyrd(u32 a) {
+    const u32 page = a >> 12;
+    if (!data->readpages[page])
+        if (const readfunc_t f = data->readfuncs[page]) f(a);
+}
+
+// A read-modify-write stores the value it read before the result; only a handler can see the first.
+static inline void wr2(u32 a, u8 old, u8 v) {
+    const u32 page = a >> 12;
+    if (u8 *p = data->writepages[page]) {
+        p[a & pagemask[page]] = v;
+        return;
+    }
+    if (const writefunc_t f = data->writefuncs[page]) {
+        f(a, old);
+        f(a, v);
+    }
+}
+
 static inline u8 zprd(u32 a) { return data->readpages[0][a]; }
 static inline void zpwr(u32 a, u8 v) { data->writepages[0][a] = v; }
 static inline void push_ram(u8 v) { data->writepages[0][0x100 + data->s--] = v; }
@@ -116,11 +137,19 @@ static inline u16 zpword(u8 pointer) {
 }
 
 // ---- Addressing modes ----------------------------------------------------------------------------
-// Reads pay a cycle when the index carries into the high byte; stores and read-modify-writes never do.
+// Reads pay a cycle when the index carries into the high byte, and that cycle reads the address before
+// the carry; stores and read-modify-writes always make that read and never pay.
 
 static inline u16 indexed(u16 base, u8 index, bool penalty) {
-    if (penalty && (base & 0xFF) + index > 0xFF) cyclesexec++;
-    return static_cast<u16>(base + index);
+    const u16 target = static_cast<u16>(base + index);
+    const u16 unfixed = static_cast<u16>((base & 0xFF00) | (target & 0xFF));
+    if (!penalty) {
+        dummyrd(unfixed);
+    } else if (unfixed != target) {
+        cyclesexec++;
+        dummyrd(unfixed);
+    }
+    return target;
 }
 
 // The index register is read after the operand fetch, so nothing is kept across a fetch handler.
@@ -174,6 +203,8 @@ static inline void store() {
         wr(addr, data->*R);
 }
 
+// The value read is written back before the result (boards with serial registers and the PPU data
+// port see both writes); zero page is plain RAM, where the first write cannot be seen.
 template <u8 M, u8 (*F)(u8)>
 static inline void rmw() {
     if constexpr (M == MODE_ACC) {
@@ -185,19 +216,9 @@ static inline void rmw() {
             zpwr(addr, F(value));
         } else {
             value = rd(addr);
-            wr(addr, F(value));
+            wr2(addr, value, F(value));
         }
     }
-}
-
-// Absolute ASL, LSR, ROL and DEC write the value they read back before the result (boards with
-// serial registers see both writes); INC and ROR absolute write once.
-template <u8 (*F)(u8)>
-static inline void rmw_twice() {
-    addr = fetch16();
-    value = rd(addr);
-    wr(addr, value);
-    wr(addr, F(value));
 }
 
 // Taken when the flag is `set`. The flag is looked at after the fetch, so nothing is kept across it.
@@ -325,7 +346,7 @@ static void op_and_inx() { and_(load<MODE_INX>()); }
 static void op_and_iny() { and_(load<MODE_INY>()); }
 static void op_and_zpg() { and_(load<MODE_ZPG>()); }
 static void op_and_zpx() { and_(load<MODE_ZPX>()); }
-static void op_asl_abs() { rmw_twice<asl>(); }
+static void op_asl_abs() { rmw<MODE_ABS, asl>(); }
 static void op_asl_abx() { rmw<MODE_ABX, asl>(); }
 static void op_asl_acc() { rmw<MODE_ACC, asl>(); }
 static void op_asl_zpg() { rmw<MODE_ZPG, asl>(); }
@@ -354,7 +375,7 @@ static void op_cpx_zpg() { cpx(load<MODE_ZPG>()); }
 static void op_cpy_abs() { cpy(load<MODE_ABS>()); }
 static void op_cpy_imm() { cpy(load<MODE_IMM>()); }
 static void op_cpy_zpg() { cpy(load<MODE_ZPG>()); }
-static void op_dec_abs() { rmw_twice<dec>(); }
+static void op_dec_abs() { rmw<MODE_ABS, dec>(); }
 static void op_dec_abx() { rmw<MODE_ABX, dec>(); }
 static void op_dec_zpg() { rmw<MODE_ZPG, dec>(); }
 static void op_dec_zpx() { rmw<MODE_ZPX, dec>(); }
@@ -388,7 +409,7 @@ static void op_ldy_abx() { ldy(load<MODE_ABX>()); }
 static void op_ldy_imm() { ldy(load<MODE_IMM>()); }
 static void op_ldy_zpg() { ldy(load<MODE_ZPG>()); }
 static void op_ldy_zpx() { ldy(load<MODE_ZPX>()); }
-static void op_lsr_abs() { rmw_twice<lsr>(); }
+static void op_lsr_abs() { rmw<MODE_ABS, lsr>(); }
 static void op_lsr_abx() { rmw<MODE_ABX, lsr>(); }
 static void op_lsr_acc() { rmw<MODE_ACC, lsr>(); }
 static void op_lsr_zpg() { rmw<MODE_ZPG, lsr>(); }
@@ -401,7 +422,7 @@ static void op_ora_inx() { ora(load<MODE_INX>()); }
 static void op_ora_iny() { ora(load<MODE_INY>()); }
 static void op_ora_zpg() { ora(load<MODE_ZPG>()); }
 static void op_ora_zpx() { ora(load<MODE_ZPX>()); }
-static void op_rol_abs() { rmw_twice<rol>(); }
+static void op_rol_abs() { rmw<MODE_ABS, rol>(); }
 static void op_rol_abx() { rmw<MODE_ABX, rol>(); }
 static void op_rol_acc() { rmw<MODE_ACC, rol>(); }
 static void op_rol_zpg() { rmw<MODE_ZPG, rol>(); }
@@ -494,7 +515,183 @@ static void op_dex_imp() { setnz(--data->x); }
 static void op_dey_imp() { setnz(--data->y); }
 static void op_nop_imp() {}
 
-// Unimplemented opcodes have no base count, so the step's cycles are the burned ones only.
+// ---- Undocumented opcodes ------------------------------------------------------------------------
+// The combined read-modify-writes change memory first and then do their ALU part with the new value.
+
+static u8 slo(u8 v) {
+    const u8 r = asl(v);
+    ora(r);
+    return r;
+}
+static u8 rla(u8 v) {
+    const u8 r = rol(v);
+    and_(r);
+    return r;
+}
+static u8 sre(u8 v) {
+    const u8 r = lsr(v);
+    eor(r);
+    return r;
+}
+// The bit rotated out is the carry into the add.
+static u8 rra(u8 v) {
+    const u8 r = ror(v);
+    adc(r);
+    return r;
+}
+static u8 dcp(u8 v) {
+    const u8 r = static_cast<u8>(v - 1);
+    cmp(r);
+    return r;
+}
+static u8 isc(u8 v) {
+    const u8 r = static_cast<u8>(v + 1);
+    sbc(r);
+    return r;
+}
+
+static inline void lax(u8 m) { setnz(data->a = data->x = m); }
+
+template <u8 M>
+static inline void sax() {
+    addr = effective<M>(false);
+    const u8 v = data->a & data->x;
+    if constexpr (zeropage<M>)
+        zpwr(addr, v);
+    else
+        wr(addr, v);
+}
+
+static inline void anc(u8 m) {
+    and_(m);
+    setcarry(data->a & 0x80);
+}
+
+static inline void alr(u8 m) { data->a = lsr(data->a & m); }
+
+static inline void arr(u8 m) {
+    const u8 r = static_cast<u8>((data->a & m) >> 1 | (data->p & FLAG_C) << 7);
+    data->a = r;
+    u8 p = data->p & static_cast<u8>(~(FLAG_C | FLAG_V));
+    if (r & 0x40) p |= FLAG_C;
+    if (((r >> 6) ^ (r >> 5)) & 1) p |= FLAG_V;
+    data->p = p;
+    setnz(r);
+}
+
+static inline void axs(u8 m) {
+    const u8 t = data->a & data->x;
+    setcarry(t >= m);
+    setnz(data->x = static_cast<u8>(t - m));
+}
+
+// ANE and LXA mix in a constant that differs between chips; with this one the NES instruction tests
+// pass (and where they do not depend on it, it cannot matter).
+static constexpr u8 UNSTABLE_MAGIC = 0xFF;
+static inline void ane(u8 m) { setnz(data->a = static_cast<u8>((data->a | UNSTABLE_MAGIC) & data->x & m)); }
+static inline void lxa(u8 m) { setnz(data->a = data->x = static_cast<u8>((data->a | UNSTABLE_MAGIC) & m)); }
+
+static inline void las(u8 m) { setnz(data->a = data->x = data->s = static_cast<u8>(m & data->s)); }
+
+// SHA, SHX, SHY and TAS store the register AND the base's high byte plus one; when the index carries,
+// the stored value replaces the high byte of the address as well.
+static inline void shstore(u16 base, u8 index, u8 reg) {
+    const u16 target = static_cast<u16>(base + index);
+    dummyrd(static_cast<u16>((base & 0xFF00) | (target & 0xFF)));
+    const u8 v = static_cast<u8>(reg & ((base >> 8) + 1));
+    addr = ((base ^ target) & 0xFF00) ? static_cast<u16>(v << 8 | (target & 0xFF)) : target;
+    wr(addr, v);
+}
+
+static void op_slo_abs() { rmw<MODE_ABS, slo>(); }
+static void op_slo_abx() { rmw<MODE_ABX, slo>(); }
+static void op_slo_aby() { rmw<MODE_ABY, slo>(); }
+static void op_slo_inx() { rmw<MODE_INX, slo>(); }
+static void op_slo_iny() { rmw<MODE_INY, slo>(); }
+static void op_slo_zpg() { rmw<MODE_ZPG, slo>(); }
+static void op_slo_zpx() { rmw<MODE_ZPX, slo>(); }
+static void op_rla_abs() { rmw<MODE_ABS, rla>(); }
+static void op_rla_abx() { rmw<MODE_ABX, rla>(); }
+static void op_rla_aby() { rmw<MODE_ABY, rla>(); }
+static void op_rla_inx() { rmw<MODE_INX, rla>(); }
+static void op_rla_iny() { rmw<MODE_INY, rla>(); }
+static void op_rla_zpg() { rmw<MODE_ZPG, rla>(); }
+static void op_rla_zpx() { rmw<MODE_ZPX, rla>(); }
+static void op_sre_abs() { rmw<MODE_ABS, sre>(); }
+static void op_sre_abx() { rmw<MODE_ABX, sre>(); }
+static void op_sre_aby() { rmw<MODE_ABY, sre>(); }
+static void op_sre_inx() { rmw<MODE_INX, sre>(); }
+static void op_sre_iny() { rmw<MODE_INY, sre>(); }
+static void op_sre_zpg() { rmw<MODE_ZPG, sre>(); }
+static void op_sre_zpx() { rmw<MODE_ZPX, sre>(); }
+static void op_rra_abs() { rmw<MODE_ABS, rra>(); }
+static void op_rra_abx() { rmw<MODE_ABX, rra>(); }
+static void op_rra_aby() { rmw<MODE_ABY, rra>(); }
+static void op_rra_inx() { rmw<MODE_INX, rra>(); }
+static void op_rra_iny() { rmw<MODE_INY, rra>(); }
+static void op_rra_zpg() { rmw<MODE_ZPG, rra>(); }
+static void op_rra_zpx() { rmw<MODE_ZPX, rra>(); }
+static void op_dcp_abs() { rmw<MODE_ABS, dcp>(); }
+static void op_dcp_abx() { rmw<MODE_ABX, dcp>(); }
+static void op_dcp_aby() { rmw<MODE_ABY, dcp>(); }
+static void op_dcp_inx() { rmw<MODE_INX, dcp>(); }
+static void op_dcp_iny() { rmw<MODE_INY, dcp>(); }
+static void op_dcp_zpg() { rmw<MODE_ZPG, dcp>(); }
+static void op_dcp_zpx() { rmw<MODE_ZPX, dcp>(); }
+static void op_isc_abs() { rmw<MODE_ABS, isc>(); }
+static void op_isc_abx() { rmw<MODE_ABX, isc>(); }
+static void op_isc_aby() { rmw<MODE_ABY, isc>(); }
+static void op_isc_inx() { rmw<MODE_INX, isc>(); }
+static void op_isc_iny() { rmw<MODE_INY, isc>(); }
+static void op_isc_zpg() { rmw<MODE_ZPG, isc>(); }
+static void op_isc_zpx() { rmw<MODE_ZPX, isc>(); }
+static void op_sax_abs() { sax<MODE_ABS>(); }
+static void op_sax_inx() { sax<MODE_INX>(); }
+static void op_sax_zpg() { sax<MODE_ZPG>(); }
+static void op_sax_zpy() { sax<MODE_ZPY>(); }
+static void op_lax_abs() { lax(load<MODE_ABS>()); }
+static void op_lax_aby() { lax(load<MODE_ABY>()); }
+static void op_lax_inx() { lax(load<MODE_INX>()); }
+static void op_lax_iny() { lax(load<MODE_INY>()); }
+static void op_lax_zpg() { lax(load<MODE_ZPG>()); }
+static void op_lax_zpy() { lax(load<MODE_ZPY>()); }
+static void op_anc_imm() { anc(load<MODE_IMM>()); }
+static void op_alr_imm() { alr(load<MODE_IMM>()); }
+static void op_arr_imm() { arr(load<MODE_IMM>()); }
+static void op_axs_imm() { axs(load<MODE_IMM>()); }
+static void op_ane_imm() { ane(load<MODE_IMM>()); }
+static void op_lxa_imm() { lxa(load<MODE_IMM>()); }
+static void op_las_aby() { las(load<MODE_ABY>()); }
+// The undocumented NOPs make their reads, which registers notice.
+static void op_nop_imm() { load<MODE_IMM>(); }
+static void op_nop_zpg() { load<MODE_ZPG>(); }
+static void op_nop_zpx() { load<MODE_ZPX>(); }
+static void op_nop_abs() { load<MODE_ABS>(); }
+static void op_nop_abx() { load<MODE_ABX>(); }
+static void op_sha_aby() {
+    const u16 base = fetch16();
+    shstore(base, data->y, data->a & data->x);
+}
+static void op_sha_iny() {
+    const u16 base = zpword(fetch8());
+    shstore(base, data->y, data->a & data->x);
+}
+static void op_shx_aby() {
+    const u16 base = fetch16();
+    shstore(base, data->y, data->x);
+}
+static void op_shy_abx() {
+    const u16 base = fetch16();
+    shstore(base, data->x, data->y);
+}
+static void op_tas_aby() {
+    const u16 base = fetch16();
+    data->s = data->a & data->x;
+    shstore(base, data->y, data->s);
+}
+
+// The twelve opcodes that lock the chip up stop the emulation; only a reset would bring it back.
+// They have no base count, so the step's cycles are the burned ones only.
 static void op_bad() {
     dead6502data_t *const d = data;
     d->pc--;
@@ -512,9 +709,10 @@ struct opdef_t {
     u8 mode;
     u8 cycles;
     void (*handler)();
+    bool undocumented = false;
 };
 
-// The documented opcodes with their base cycles; everything else stops the emulation.
+// Every opcode but the twelve that lock the chip up, with its base cycles.
 // clang-format off
 static constexpr opdef_t opdefs[] = {
     {0x69, "adc", MODE_IMM, 2, op_adc_imm},
@@ -668,9 +866,106 @@ static constexpr opdef_t opdefs[] = {
     {0x8A, "txa", MODE_IMP, 2, op_txa_imp},
     {0x9A, "txs", MODE_IMP, 2, op_txs_imp},
     {0x98, "tya", MODE_IMP, 2, op_tya_imp},
+    // Undocumented
+    {0x03, "slo", MODE_INX, 8, op_slo_inx, true},
+    {0x07, "slo", MODE_ZPG, 5, op_slo_zpg, true},
+    {0x0F, "slo", MODE_ABS, 6, op_slo_abs, true},
+    {0x13, "slo", MODE_INY, 8, op_slo_iny, true},
+    {0x17, "slo", MODE_ZPX, 6, op_slo_zpx, true},
+    {0x1B, "slo", MODE_ABY, 7, op_slo_aby, true},
+    {0x1F, "slo", MODE_ABX, 7, op_slo_abx, true},
+    {0x23, "rla", MODE_INX, 8, op_rla_inx, true},
+    {0x27, "rla", MODE_ZPG, 5, op_rla_zpg, true},
+    {0x2F, "rla", MODE_ABS, 6, op_rla_abs, true},
+    {0x33, "rla", MODE_INY, 8, op_rla_iny, true},
+    {0x37, "rla", MODE_ZPX, 6, op_rla_zpx, true},
+    {0x3B, "rla", MODE_ABY, 7, op_rla_aby, true},
+    {0x3F, "rla", MODE_ABX, 7, op_rla_abx, true},
+    {0x43, "sre", MODE_INX, 8, op_sre_inx, true},
+    {0x47, "sre", MODE_ZPG, 5, op_sre_zpg, true},
+    {0x4F, "sre", MODE_ABS, 6, op_sre_abs, true},
+    {0x53, "sre", MODE_INY, 8, op_sre_iny, true},
+    {0x57, "sre", MODE_ZPX, 6, op_sre_zpx, true},
+    {0x5B, "sre", MODE_ABY, 7, op_sre_aby, true},
+    {0x5F, "sre", MODE_ABX, 7, op_sre_abx, true},
+    {0x63, "rra", MODE_INX, 8, op_rra_inx, true},
+    {0x67, "rra", MODE_ZPG, 5, op_rra_zpg, true},
+    {0x6F, "rra", MODE_ABS, 6, op_rra_abs, true},
+    {0x73, "rra", MODE_INY, 8, op_rra_iny, true},
+    {0x77, "rra", MODE_ZPX, 6, op_rra_zpx, true},
+    {0x7B, "rra", MODE_ABY, 7, op_rra_aby, true},
+    {0x7F, "rra", MODE_ABX, 7, op_rra_abx, true},
+    {0xC3, "dcp", MODE_INX, 8, op_dcp_inx, true},
+    {0xC7, "dcp", MODE_ZPG, 5, op_dcp_zpg, true},
+    {0xCF, "dcp", MODE_ABS, 6, op_dcp_abs, true},
+    {0xD3, "dcp", MODE_INY, 8, op_dcp_iny, true},
+    {0xD7, "dcp", MODE_ZPX, 6, op_dcp_zpx, true},
+    {0xDB, "dcp", MODE_ABY, 7, op_dcp_aby, true},
+    {0xDF, "dcp", MODE_ABX, 7, op_dcp_abx, true},
+    {0xE3, "isc", MODE_INX, 8, op_isc_inx, true},
+    {0xE7, "isc", MODE_ZPG, 5, op_isc_zpg, true},
+    {0xEF, "isc", MODE_ABS, 6, op_isc_abs, true},
+    {0xF3, "isc", MODE_INY, 8, op_isc_iny, true},
+    {0xF7, "isc", MODE_ZPX, 6, op_isc_zpx, true},
+    {0xFB, "isc", MODE_ABY, 7, op_isc_aby, true},
+    {0xFF, "isc", MODE_ABX, 7, op_isc_abx, true},
+    {0x87, "sax", MODE_ZPG, 3, op_sax_zpg, true},
+    {0x97, "sax", MODE_ZPY, 4, op_sax_zpy, true},
+    {0x8F, "sax", MODE_ABS, 4, op_sax_abs, true},
+    {0x83, "sax", MODE_INX, 6, op_sax_inx, true},
+    {0xA7, "lax", MODE_ZPG, 3, op_lax_zpg, true},
+    {0xB7, "lax", MODE_ZPY, 4, op_lax_zpy, true},
+    {0xAF, "lax", MODE_ABS, 4, op_lax_abs, true},
+    {0xBF, "lax", MODE_ABY, 4, op_lax_aby, true},
+    {0xA3, "lax", MODE_INX, 6, op_lax_inx, true},
+    {0xB3, "lax", MODE_INY, 5, op_lax_iny, true},
+    {0x0B, "anc", MODE_IMM, 2, op_anc_imm, true},
+    {0x2B, "anc", MODE_IMM, 2, op_anc_imm, true},
+    {0x4B, "alr", MODE_IMM, 2, op_alr_imm, true},
+    {0x6B, "arr", MODE_IMM, 2, op_arr_imm, true},
+    {0xCB, "axs", MODE_IMM, 2, op_axs_imm, true},
+    {0xEB, "sbc", MODE_IMM, 2, op_sbc_imm, true},
+    {0x8B, "ane", MODE_IMM, 2, op_ane_imm, true},
+    {0xAB, "lxa", MODE_IMM, 2, op_lxa_imm, true},
+    {0xBB, "las", MODE_ABY, 4, op_las_aby, true},
+    {0x9F, "sha", MODE_ABY, 5, op_sha_aby, true},
+    {0x93, "sha", MODE_INY, 6, op_sha_iny, true},
+    {0x9E, "shx", MODE_ABY, 5, op_shx_aby, true},
+    {0x9C, "shy", MODE_ABX, 5, op_shy_abx, true},
+    {0x9B, "tas", MODE_ABY, 5, op_tas_aby, true},
+    {0x1A, "nop", MODE_IMP, 2, op_nop_imp, true},
+    {0x3A, "nop", MODE_IMP, 2, op_nop_imp, true},
+    {0x5A, "nop", MODE_IMP, 2, op_nop_imp, true},
+    {0x7A, "nop", MODE_IMP, 2, op_nop_imp, true},
+    {0xDA, "nop", MODE_IMP, 2, op_nop_imp, true},
+    {0xFA, "nop", MODE_IMP, 2, op_nop_imp, true},
+    {0x80, "nop", MODE_IMM, 2, op_nop_imm, true},
+    {0x82, "nop", MODE_IMM, 2, op_nop_imm, true},
+    {0x89, "nop", MODE_IMM, 2, op_nop_imm, true},
+    {0xC2, "nop", MODE_IMM, 2, op_nop_imm, true},
+    {0xE2, "nop", MODE_IMM, 2, op_nop_imm, true},
+    {0x04, "nop", MODE_ZPG, 3, op_nop_zpg, true},
+    {0x44, "nop", MODE_ZPG, 3, op_nop_zpg, true},
+    {0x64, "nop", MODE_ZPG, 3, op_nop_zpg, true},
+    {0x14, "nop", MODE_ZPX, 4, op_nop_zpx, true},
+    {0x34, "nop", MODE_ZPX, 4, op_nop_zpx, true},
+    {0x54, "nop", MODE_ZPX, 4, op_nop_zpx, true},
+    {0x74, "nop", MODE_ZPX, 4, op_nop_zpx, true},
+    {0xD4, "nop", MODE_ZPX, 4, op_nop_zpx, true},
+    {0xF4, "nop", MODE_ZPX, 4, op_nop_zpx, true},
+    {0x0C, "nop", MODE_ABS, 4, op_nop_abs, true},
+    {0x1C, "nop", MODE_ABX, 4, op_nop_abx, true},
+    {0x3C, "nop", MODE_ABX, 4, op_nop_abx, true},
+    {0x5C, "nop", MODE_ABX, 4, op_nop_abx, true},
+    {0x7C, "nop", MODE_ABX, 4, op_nop_abx, true},
+    {0xDC, "nop", MODE_ABX, 4, op_nop_abx, true},
+    {0xFC, "nop", MODE_ABX, 4, op_nop_abx, true},
 };
 // clang-format on
-static_assert(std::size(opdefs) == 151);
+static_assert(std::size(opdefs) == 244);
+
+// The opcodes that lock the chip up: named for the tracer, stopped on when run.
+static constexpr u8 jamopcodes[12] = {0x02, 0x12, 0x22, 0x32, 0x42, 0x52, 0x62, 0x72, 0x92, 0xB2, 0xD2, 0xF2};
 
 using handler_t = void (*)();
 
@@ -695,7 +990,8 @@ static constexpr std::array<u8, 256> basecycletable = [] {
 
 static constexpr std::array<dead6502_opinfo_t, 256> opinfo = [] {
     std::array<dead6502_opinfo_t, 256> table{};
-    for (dead6502_opinfo_t &info : table) info = {{'?', '?', '?', 0}, MODE_NONE, 0, false};
+    for (dead6502_opinfo_t &info : table) info = {{'?', '?', '?', 0}, MODE_NONE, 0, false, false};
+    for (u8 op : jamopcodes) table[op] = {{'j', 'a', 'm', 0}, MODE_IMP, 0, false, true};
     for (const opdef_t &op : opdefs) {
         dead6502_opinfo_t &info = table[op.opcode];
         for (int i = 0; i < 3; i++) info.mnemonic[i] = op.mnemonic[i];
@@ -703,6 +999,7 @@ static constexpr std::array<dead6502_opinfo_t, 256> opinfo = [] {
         info.mode = op.mode;
         info.cycles = op.cycles;
         info.implemented = true;
+        info.undocumented = op.undocumented;
     }
     return table;
 }();
@@ -710,7 +1007,7 @@ static constexpr std::array<dead6502_opinfo_t, 256> opinfo = [] {
 static constexpr bool opcodes_unique() {
     int count = 0;
     for (handler_t h : fulloptable) count += h != nullptr;
-    return count == static_cast<int>(std::size(opdefs));
+    return count == static_cast<int>(std::size(opdefs)) && count + static_cast<int>(std::size(jamopcodes)) == 256;
 }
 static_assert(opcodes_unique(), "an opcode appears twice in the table");
 
@@ -724,6 +1021,7 @@ void dead6502_init() {
     // A new machine must not inherit cycles charged by the previous one.
     burn = 0;
     stepflags = 0;
+    nmidelay = false;
     yielded = false;
     waitcache.pc = 0x10000;
 }
@@ -736,6 +1034,7 @@ void dead6502_reset() {
     data->s = 0xFF;
     data->p = 0x24;
     data->pending = 0;
+    nmidelay = false;
     data->totalcycles = 0;
     addr = 0;
     waitcache.pc = 0x10000;
@@ -745,6 +1044,11 @@ void dead6502_reset() {
 // Enters a pending interrupt, setting the step's cycles; false when none can be entered now.
 // Kept out of line so the instruction path needs no saved registers.
 [[gnu::noinline]] static bool interrupt(dead6502data_t *d) {
+    // Raised on an instruction's last cycle, an NMI is seen only after the next one.
+    if (nmidelay) {
+        nmidelay = false;
+        return false;
+    }
     // NMI first; it leaves I alone and a pending IRQ waits for the next step.
     if (d->pending & 1) {
         cyclesexec = burn;
@@ -1017,6 +1321,11 @@ u32 dead6502_run(i32 *clock, u32 until, u32 (*reached)()) {
 
 void dead6502_nmi() {
     data->pending |= 1;
+    runlimit = 0;
+}
+void dead6502_nmi_next() {
+    data->pending |= 1;
+    nmidelay = true;
     runlimit = 0;
 }
 void dead6502_irq() {

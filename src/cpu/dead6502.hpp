@@ -23,6 +23,7 @@ dead6502data_t *dead6502_getdata();
 void dead6502_reset();           // registers to power-on values, PC from $FFFC
 u32 dead6502_step();             // cycles of one step; bit 31 set on an unimplemented opcode
 void dead6502_nmi();             // pending |= 1
+void dead6502_nmi_next();        // pending |= 1, taken after the next instruction (a write on the last cycle)
 void dead6502_irq();             // pending |= 2
 void dead6502_burn(int cycles);  // charged at the start of the next step
 // Ends the run's quick steps after the step in progress and has the run call `reached` for a new `until`.
@@ -63,11 +64,13 @@ enum dead6502_mode : u8 {
     MODE_ZPY = 13,
 };
 
-// What the opcode table says about one opcode: "???", MODE_NONE and 0 cycles when not implemented.
+// What the opcode table says about one opcode. The twelve that lock the chip up are "jam", implied,
+// 0 cycles and not implemented; tracers mark the undocumented ones.
 struct dead6502_opinfo_t {
     char mnemonic[4];
     u8 mode;
     u8 cycles;
     bool implemented;
+    bool undocumented;
 };
 const dead6502_opinfo_t &dead6502_opinfo(u8 opcode);

@@ -10,22 +10,22 @@
 #include "cpu/dead6502.hpp"
 
 struct disasmtables_t {
-    std::array<std::array<char, 4>, 256> opcodes;
+    std::array<std::array<char, 5>, 256> opcodes;
     std::array<u8, 256> addrtable;
 };
 
-// Built from the CPU's own opcode table so the two can never disagree. $F4 and $FC are not
-// implemented but are listed with an operand, as the tracer has always shown them.
+// Built from the CPU's own opcode table so the two can never disagree. Undocumented opcodes carry a
+// leading "*", as common tracers mark them.
 static const disasmtables_t &tables() {
     static const disasmtables_t t = [] {
         disasmtables_t r{};
         for (int op = 0; op < 256; op++) {
             const dead6502_opinfo_t &info = dead6502_opinfo(static_cast<u8>(op));
-            std::memcpy(r.opcodes[op].data(), info.mnemonic, 4);
+            char *name = r.opcodes[op].data();
+            if (info.undocumented) *name++ = '*';
+            std::memcpy(name, info.mnemonic, 4);
             r.addrtable[op] = info.mode;
         }
-        r.addrtable[0xF4] = MODE_ZPX;
-        r.addrtable[0xFC] = MODE_ABX;
         return r;
     }();
     return t;

@@ -28,6 +28,7 @@
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "sound/apu.hpp"
+#include "sound/expansion.hpp"
 
 static nes_t nesrecord;
 nes_t *nes = &nesrecord;
@@ -79,6 +80,17 @@ void nes_init() {
     palette_generate(nes->hue, nes->saturation);
 }
 
+int nes_supported(const rom_t *rom) {
+    if (rom->mapper == -1) {
+        if (mapper_init_unif(rom->board)) return 0;
+        log_message("unif board '%s' not supported\n", rom->board);
+        return 1;
+    }
+    if (rom->mapper == 20 || mapper_init_ines(rom->mapper)) return 0;
+    log_message("ines mapper %d not supported\n", rom->mapper);
+    return 1;
+}
+
 int nes_load(rom_t *rom) {
     nes_init();
     if (rom->mapper == -1) {
@@ -115,6 +127,7 @@ int nes_load(rom_t *rom) {
 }
 
 void nes_unload() {
+    expsound_unload();
     nes->mapper = nullptr;
     nes->rom = nullptr;
 }
@@ -137,6 +150,9 @@ void nes_reset(int hard) {
     }
     mem_setread(4, nes_read_4000);
     mem_setwrite(4, nes_write_4000);
+    // A board that hooks into the background sets its hooks again in its reset.
+    ppu_setbgbanks(nullptr);
+    ppu_setbgtile(nullptr);
     if (nes->mapper->reset) nes->mapper->reset(hard);
     apu_reset(hard);
     ppu_reset();
@@ -239,9 +255,10 @@ void nes_write_4000(u32 addr, u8 value) {
         nes->apuregs[addr & 0x1F] = value;
         apu_access_write(addr, value);
     } else if (addr == 0x4014) {
-        // Through the data-read path, so a DMA from mapped registers triggers their handlers.
+        // Through the data-read path, so a DMA from mapped registers triggers their handlers. The copy
+        // starts at the sprite-memory address of $2003 and wraps, leaving that address as it was.
         const u32 base = static_cast<u32>(value) << 8;
-        for (u32 i = 0; i < 256; i++) nes->sprmem[i] = dead6502_read(base + i);
+        for (u32 i = 0; i < 256; i++) nes->sprmem[(nes->spraddr + i) & 255] = dead6502_read(base + i);
         ppu_sprmemchanged();
         nes_burn(512);
     } else if (addr == 0x4016) {

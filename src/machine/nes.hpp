@@ -49,6 +49,8 @@ extern nes_t *nes;
 
 void nes_init();
 int nes_load(rom_t *rom);  // 0 attached, 1 board not supported
+// 0 when nes_load would find a board for the image (the machine is left alone), else 1, logged.
+int nes_supported(const rom_t *rom);
 void nes_unload();
 void nes_reset(int hard);
 void nes_kill();

@@ -1,6 +1,7 @@
 // Sixteen file slots over zlib's gzip layer (reads plain and compressed alike) or plain stdio ("u" prefix).
 #include "platform/file.hpp"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -11,6 +12,8 @@ struct slot_t {
     gzFile gz;
     FILE *fp;
     int plain;
+    long limit;  // 0: none
+    int limited;
 };
 slot_t files[FILE_MAX];
 int numfiles;
@@ -70,6 +73,14 @@ int file_close(int handle) {
 int file_read(int handle, void *buffer, int length) {
     slot_t *s = get(handle);
     if (!s || length <= 0) return 0;
+    if (s->limit > 0) {
+        long left = s->limit - file_tell(handle);
+        if (left < length) {
+            s->limited = 1;
+            if (left <= 0) return 0;
+            length = static_cast<int>(left);
+        }
+    }
     if (s->plain) return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(length), s->fp));
     int n = gzread(s->gz, buffer, static_cast<unsigned>(length));
     return n < 0 ? 0 : n;
@@ -85,8 +96,39 @@ int file_write(int handle, const void *buffer, int length) {
 int file_seek(int handle, long offset, int whence) {
     slot_t *s = get(handle);
     if (!s) return -1;
+    // The gzip layer seeks forward by inflating everything in between, so the cap holds for seeks too.
+    if (s->limit > 0 && whence != 0 && whence != 1) {
+        s->limited = 1;
+        return -1;
+    }
+    if (s->limit > 0) {
+        long from = whence == 1 ? file_tell(handle) : 0;
+        if (offset > s->limit - from) {
+            s->limited = 1;
+            return -1;
+        }
+    }
     if (s->plain) return std::fseek(s->fp, offset, whence);
     return static_cast<int>(gzseek(s->gz, offset, whence));
+}
+
+int file_sync(int handle) {
+    slot_t *s = get(handle);
+    if (!s || !s->plain) return s ? 0 : -1;
+    if (std::fflush(s->fp) != 0) return -1;
+    return fsync(fileno(s->fp)) == 0 ? 0 : -1;
+}
+
+void file_setlimit(int handle, long bytes) {
+    slot_t *s = get(handle);
+    if (!s) return;
+    s->limit = bytes > 0 ? bytes : 0;
+    s->limited = 0;
+}
+
+int file_limited(int handle) {
+    slot_t *s = get(handle);
+    return s ? s->limited : 0;
 }
 
 long file_tell(int handle) {

@@ -33,16 +33,18 @@ file_info_t *filesystem_findfirst(const char *path) {
 
 file_info_t *filesystem_findnext() {
     if (!dir) return nullptr;
-    struct dirent *entry = readdir(dir);
-    if (!entry) return nullptr;
-    char full[1024];
-    // A path that does not fit is refused like an entry whose status cannot be read.
-    int n = std::snprintf(full, sizeof(full), "%s%s", host_path, entry->d_name);
-    struct stat st;
-    if (n < 0 || n >= static_cast<int>(sizeof(full)) || stat(full, &st) != 0) return nullptr;
-    file_info.kind = S_ISDIR(st.st_mode) ? FI_DIRECTORY : FI_FILE;
-    file_info.name = entry->d_name;
-    return &file_info;
+    // An entry whose status cannot be read (a dangling link, a path that does not fit) is passed over:
+    // the entries after it are still listed.
+    for (struct dirent *entry = readdir(dir); entry; entry = readdir(dir)) {
+        char full[1024];
+        int n = std::snprintf(full, sizeof(full), "%s%s", host_path, entry->d_name);
+        struct stat st;
+        if (n < 0 || n >= static_cast<int>(sizeof(full)) || stat(full, &st) != 0) continue;
+        file_info.kind = S_ISDIR(st.st_mode) ? FI_DIRECTORY : FI_FILE;
+        file_info.name = entry->d_name;
+        return &file_info;
+    }
+    return nullptr;
 }
 
 void filesystem_findclose() {
@@ -51,5 +53,7 @@ void filesystem_findclose() {
 }
 
 void filesystem_translate_path(const char *source, char *destination, int size) {
-    if (size > 0) std::strncpy(destination, source, static_cast<size_t>(size));
+    if (size <= 0) return;
+    std::strncpy(destination, source, static_cast<size_t>(size));
+    destination[size - 1] = 0;
 }

@@ -37,3 +37,17 @@ void convert_tiles(const u8 *source, u8 *destination, int count, int mirrored) {
             convert_tile(source + i * 16, destination + i * 16);
     }
 }
+
+// Row r of a tile is bits 2(r & 3) and 2(r & 3) + 1 of the eight bytes of group r >> 2; the other rows'
+// bits stay.
+void convert_row(const u8 *source, u8 *destination, int row, int mirrored) {
+    const u8 lo = source[row & 7], hi = source[8 + (row & 7)];
+    const int shift = 2 * (row & 3);
+    const u8 keep = static_cast<u8>(~(3 << shift));
+    u8 *const group = destination + ((row >> 2) & 1) * 8;
+    for (int k = 0; k < 8; k++) {
+        const int bit = mirrored ? k : 7 - k;
+        const int pixel = ((lo >> bit) & 1) | (((hi >> bit) & 1) << 1);
+        group[k] = static_cast<u8>((group[k] & keep) | (pixel << shift));
+    }
+}

@@ -180,15 +180,61 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
     }
     while (m < 34) single();
 }
+void (*bgbanks)(int drawing);
+bgtilefunc_t bgtile;
+
+// Lines of a board that picks background tiles itself: each tile goes to the board first, and only the
+// ones it leaves alone are drawn from the nametable and attribute table as usual.
+void drawbackground_board(u8 *line) {
+    const u32 v = nes->scroll;
+    const int finey = (v >> 12) & 7;
+    const int shift = 2 * (finey & 3);
+    const int group = (finey >> 2) * 8;
+    const int table = (nes->control0 & 0x10) ? 4 : 0;
+    u8 *const *const cachepages = nes->cachepages;
+    u8 *const *const ntpages = nes->ppureadpages + 8;
+    uintptr_t bases[4];
+    for (int k = 0; k < 4; k++)
+        bases[k] = reinterpret_cast<uintptr_t>(cachepage(cachepages, table + k) + group) - 1024u * k;
+    const u32 row = v & 0x3E0;
+    const u32 attrrow = 0x3C0 + ((v >> 4) & 0x38);
+    const int attrhalf = (v >> 4) & 4;
+    u32 x = v & 0x1F;
+    int n = (v >> 10) & 3;
+    u8 *out = line + 8 - (nes->scrollx & 7);
+    for (int m = 0; m < 34; m++, out += 8) {
+        const u8 *nt = cachepage(ntpages, n);
+        const u8 t = nt[row + x];
+        int tilerow = finey, palette = 0;
+        if (const u8 *p = bgtile(m, row + x, t, &tilerow, &palette)) {
+            drawtile(out, p + (tilerow >> 2) * 8, 2 * (tilerow & 3), fills[palette & 3]);
+        } else {
+            const u64 fill = fills[(nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3];
+            drawtile(out, reinterpret_cast<const u8 *>(bases[t >> 6] + t * 16u), shift, fill);
+        }
+        if (++x == 32) {
+            x = 0;
+            n ^= 1;
+        }
+    }
+}
 }  // namespace
+
+void ppu_setbgbanks(void (*hook)(int drawing)) { bgbanks = hook; }
+
+void ppu_setbgtile(bgtilefunc_t hook) { bgtile = hook; }
 
 void ppu_drawline(u8 *line) {
     if (nes->control1 & 0x08) {
         void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
-        if (tilehook)
+        if (bgbanks) bgbanks(1);
+        if (bgtile)
+            drawbackground_board(line);
+        else if (tilehook)
             drawbackground<true>(line, tilehook);
         else
             drawbackground<false>(line, nullptr);
+        if (bgbanks) bgbanks(0);
         if (nes->rom && nes->rom->sprite0hack) sprite0hack(line);
     } else {
         std::memset(line, 0, 264);
@@ -226,10 +272,12 @@ void drawspriteline(u8 *line) {
         // Eight pixels at once: the opaque ones (colour not 0) replace what is below them.
         const u64 opaque = bytemask((pixels | (pixels >> 1)) & ones);
         store_le64(dst, (load_le64(dst) & ~opaque) | ((pixels | high) & opaque));
-        // Sprite 0 hits against what is composed so far, so a sprite under its transparent pixels counts.
-        if (s.kind == 2 && (nes->control1 & 0x08) && !(!(nes->control1 & 0x04) && s.x < 8)) {
-            for (int j = 0; j < 8 && s.x + j < 255; j++) {
-                if ((dst[j] & 3) && (line[8 + s.x + j] & 0x0F)) {
+        // Sprite 0 hits where its own pixel and the background's are both opaque; never at x = 255, and
+        // not in the left column while either layer is clipped there.
+        if (s.kind == 2 && (nes->control1 & 0x08)) {
+            const int first = (nes->control1 & 0x06) == 0x06 ? 0 : 8;
+            for (int j = s.x < first ? first - s.x : 0; j < 8 && s.x + j < 255; j++) {
+                if (((pixels >> (8 * j)) & 3) && (line[8 + s.x + j] & 3)) {
                     nes->status |= 0x40;
                     s.kind = 0;
                     break;

@@ -19,4 +19,13 @@ void ppu_getsprites();
 // Every write to sprite memory (register, DMA, a loaded state) calls this.
 void ppu_sprmemchanged();
 void ppu_drawline(u8 *line);
+// Board hooks into the background, both cleared at every machine reset. `bgbanks(1)` comes before a line's
+// background is drawn and `bgbanks(0)` after it, for boards that fetch background patterns from other
+// banks than sprites. `bgtile` is asked for every background tile, with its screen column (0-33, the first
+// one partly left of the screen), its nametable cell and tile number, and the tile row the scroll gives:
+// it returns the tile's 16 decoded bytes and sets the row and the palette to draw them with, or returns
+// none to have the tile drawn from the nametable as usual (the MMC5's extended attributes and split).
+using bgtilefunc_t = const u8 *(*)(int column, u32 cell, u8 tile, int *row, int *palette);
+void ppu_setbgbanks(void (*bgbanks)(int drawing));
+void ppu_setbgtile(bgtilefunc_t bgtile);
 void drawspriteline(u8 *line);

@@ -2,6 +2,7 @@
 #include "ppu/io.hpp"
 
 #include "cart/mapper_ines.hpp"
+#include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
 #include "ppu/cache.hpp"
 #include "ppu/draw.hpp"
@@ -18,15 +19,17 @@ static void a12_edge(u32 address) {
     busaddr = static_cast<u16>(address);
 }
 
-// A CHR RAM tile is re-decoded once its 16th byte lands, so a half-written tile keeps its old picture.
+// Every pattern byte written shows at once, so the row it belongs to is re-decoded in both caches: a
+// program may write a tile in any order, one plane only, or a few rows of it.
 static void refresh_tile(u32 address) {
-    if (address >= 0x2000 || (address & 0xF) != 0xF) return;
+    if (address >= 0x2000) return;
     int page = address >> 10;
     u32 o = address & 0x3F0;
     const u8 *source = nes->ppureadpages[page];
     if (!source || !nes->cachepages[page] || !nes->cachepages_hflip[page]) return;
-    convert_tile(source + o, nes->cachepages[page] + o);
-    convert_tile_hflip(source + o, nes->cachepages_hflip[page] + o);
+    const int row = address & 7;
+    convert_row(source + o, nes->cachepages[page] + o, row, 0);
+    convert_row(source + o, nes->cachepages_hflip[page] + o, row, 1);
 }
 
 static void page_write(u32 address, u8 value) {
@@ -117,6 +120,9 @@ u8 ppu_read(u32 address) {
 void ppu_write(u32 address, u8 value) {
     switch (address & 7) {
         case 0:
+            // Enabling NMI while the vertical-blank flag is up raises one at once; up to cycle 2 of the
+            // frame the vertical-blank event still sees the enable and raises it itself.
+            if (!nes->nmienable && (value & 0x80) && (nes->status & 0x80) && ppucycles >= 2) dead6502_nmi_next();
             nes->control0 = value;
             nes->nmienable = value & 0x80;
             nes->scrolltemp = (nes->scrolltemp & 0x73FF) | ((value & 3u) << 10);

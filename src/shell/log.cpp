@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "shell/vimbra.hpp"
 
@@ -10,7 +11,24 @@ static char logfilename[1024];
 static FILE *logfd;
 static FILE *logstream = stdout;
 
+static char lastline[256], line[256];
+static size_t linelen;
+
 void log_setstream(FILE *stream) { logstream = stream; }
+
+const char *log_lastline() { return lastline; }
+
+static void keepline(const char *text) {
+    for (; *text; text++) {
+        if (*text != '\n') {
+            if (linelen < sizeof(line) - 1) line[linelen++] = *text;
+            continue;
+        }
+        line[linelen] = 0;
+        if (line[std::strspn(line, " \t\r")]) std::memcpy(lastline, line, linelen + 1);
+        linelen = 0;
+    }
+}
 
 void log_init() {
     std::snprintf(logfilename, sizeof(logfilename), "%s/vimbra.log", curdir);
@@ -25,6 +43,7 @@ void log_kill() {
 }
 
 void log_print(const char *text) {
+    keepline(text);
     if (logstream) {
         std::fputs(text, logstream);
         std::fflush(logstream);

@@ -63,14 +63,25 @@ void showmappers() {
     log_message("\n%d ines mappers, %d unif mappers\n", ines, unif);
 }
 
+// A refused image leaves the running game alone; the menu shows the log's reason.
+static int loadfailed(const char *path) {
+    gui2_setmessage(log_lastline());
+    log_message("loadrom: error loading rom '%s'\n", path);
+    return 1;
+}
+
 int loadrom(const char *path) {
     log_message("loadrom: loading rom '%s'\n", path);
-    unloadrom();
-    rom = rom_load(path);
-    if (!rom || nes_load(rom) != 0) {
-        log_message("loadrom: error loading rom '%s'\n", path);
-        return 1;
+    // Read and checked whole before the old game is let go: a damaged file or an empty entry costs nothing.
+    rom_t *next = rom_load(path);
+    if (!next || nes_supported(next) != 0) {
+        rom_unload(next);
+        return loadfailed(path);
     }
+    unloadrom();
+    rom = next;
+    if (nes_load(rom) != 0) return loadfailed(path);
+    gui2_setmessage(nullptr);
     if (rom->disk) loaddiskstate();
     loadsramstate();
     nes_reset(1);
@@ -81,7 +92,7 @@ int loadrom(const char *path) {
 void unloadrom() {
     log_message("unloadrom: unloading rom\n");
     if (rom && rom->disk) savediskstate();
-    savesramstate();
+    sramstate_flush();
     nes_unload();
     if (rom) {
         rom_unload(rom);
@@ -153,6 +164,7 @@ static void load_bioses() {
     int hle = load_bios(hle_fds_path, hle_fds_rom, sizeof(hle_fds_rom));
     if (hle == 0) nes->hlefds = hle_fds_rom;
     splash_adddot();
+    install_bios(nsfbios_path);
     load_bios(nsfbios_path, nsfbios_rom, sizeof(nsfbios_rom));
     splash_adddot();
     if (disksys == 0 && hle != 0) config.fdsbios = 0;
@@ -259,12 +271,14 @@ int vimbra_main(int argc, char **argv) {
         }
         if (!nes->rom) continue;
         if (nes_frame() == 1) {
+            gui2_setmessage(log_lastline());
             unloadrom();
             gui_active = 1;
             continue;
         }
         // The frame ended inside the machine; showing and pacing it is the shell's.
         video_endframe();
+        sramstate_frame();
         sound_update();
         video_pace();
     }

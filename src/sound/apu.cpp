@@ -12,6 +12,7 @@
 #include "platform/sound.hpp"
 #include "ppu/event.hpp"
 #include "shell/config.hpp"
+#include "sound/expansion.hpp"
 
 static apu_t apu;    // working state
 static apu_t myapu;  // the context the machine keeps
@@ -298,13 +299,12 @@ static void make_sample() {
     if (mask & 0x04) mix += c2;
     if (mask & 0x08) mix += c3;
     if (mask & 0x10) mix += c4;
-    if (apu.ext && apu.ext->Get) {
-        extcarry += apu.cyclerate;
-        int cycles = extcarry >> 16;
-        extcarry &= 0xFFFF;
-        i32 e = apu.ext->Get(cycles);
-        if (mask & 0x20) mix += e;
-    }
+    // The chips run on the real CPU cycles of each sample and, like the channels, whether heard or not.
+    extcarry += apu.cyclerate;
+    const int cycles = extcarry >> 16;
+    extcarry &= 0xFFFF;
+    const i32 e = expsound_get(cycles);
+    if (mask & 0x20) mix += e;
     if (mix > 32767) mix = 32767;
     if (mix < -32768) mix = -32768;
     sink[sinkcount++] = static_cast<i16>(mix);
@@ -608,7 +608,7 @@ void apu_reset(int hard) {
     apu.framereset = NEVER;
     apu.statusflag = 0;
     sched_changed();
-    if (apu.ext && apu.ext->Reset) apu.ext->Reset();
+    expsound_reset();
 }
 
 void apu_setparams(double basefreq, int samplerate, int refreshrate, int samplebits) {
@@ -635,6 +635,8 @@ void apu_setparams(double basefreq, int samplerate, int refreshrate, int sampleb
 }
 
 apu_t *apu_create(double basefreq, int samplerate, int refreshrate, int samplebits, void (*irqfunc)()) {
+    // A new machine starts without the last image's chips.
+    expsound_unload();
     myapu = apu_t{};
     myapu.process = apu_process;
     myapu.ext = nullptr;
@@ -655,7 +657,7 @@ apu_t *apu_create(double basefreq, int samplerate, int refreshrate, int samplebi
 
 void apu_destroy(apu_t **context) {
     if (!context) return;
-    if (*context && (*context)->ext && (*context)->ext->Unload) (*context)->ext->Unload();
+    expsound_unload();
     sched_remove(&apu_source);
     *context = nullptr;
 }
@@ -692,10 +694,9 @@ void apu_setfilter(int type) { apu.filter = type; }
 void apu_setext(apu_t *context, const soundchip_t *chip) {
     if (!context) return;
     context->ext = chip;
-    if (chip && chip->Load) {
-        chip->Load();
-        apu = *context;
-    }
+    // One chip per board: attaching unloads the one attached before.
+    expsound_attachchip(chip);
+    apu = *context;
 }
 
 void apu_enable() { sound_setcallback(apu_process); }

@@ -14,15 +14,22 @@ enum {
     BLOCK_MAPR,
     BLOCK_DISK,
     BLOCK_END,
+    BLOCK_CRC,   // the CRC32 of the image the state was saved from
+    BLOCK_EXPS,  // the cartridge sound chips; readers before it skip the block
 };
 
 constexpr u32 BLOCKSIZE_NES = 6177, BLOCKSIZE_CPU = 16, BLOCKSIZE_PPU = 284, BLOCKSIZE_APU = 22;
-constexpr u32 BLOCKSIZE_VRAM = 4 + 16384, BLOCKSIZE_SRAM = 4 + 32768, BLOCKSIZE_MAPR = 257;
+constexpr u32 BLOCKSIZE_VRAM = 4 + 16384, BLOCKSIZE_SRAM = 4 + 32768, BLOCKSIZE_MAPR = 257, BLOCKSIZE_CRC = 4;
 constexpr u32 DISKSIDE_SIZE = 65500, DISK_MAXSIDES = 8;
 constexpr u32 BLOCKSIZE_DISK = 1 + DISK_MAXSIDES * DISKSIDE_SIZE;
+constexpr u32 BLOCKSIZE_EXPS = 12 + 6 * 384;
+constexpr int BLOCK_TYPES = BLOCK_EXPS + 1;
 
-extern const char blockids[12][4];
-extern const u32 blocksizes[12];
+// Far more than all block types together (about 620 KB), with room for blocks of a newer writer.
+constexpr long STATE_MAXREAD = 4 * 1024 * 1024;
+
+extern const char blockids[BLOCK_TYPES][4];
+extern const u32 blocksizes[BLOCK_TYPES];
 
 // One payload per block type, as the writer fills them.
 struct state_t {
@@ -36,13 +43,16 @@ struct state_t {
     u8 sram[BLOCKSIZE_SRAM];
     u8 wram[BLOCKSIZE_SRAM];
     u8 disk[BLOCKSIZE_DISK];
+    u8 crc[BLOCKSIZE_CRC];
+    u8 exps[BLOCKSIZE_EXPS];  // byte 1 is the attached chips' bits: none, no block
 };
 
 int blocks_saveheader(int file);  // 0 written, 1 short write
 int blocks_save(int file, int type, const u8 *payload);
 int blocks_savestate(int file, const state_t *state);
 int blocks_loadheader(int file, u8 *header);  // 0 good, 1 bad (logged)
-u8 *blocks_load(int file, int *type);          // payload, or none at the end (type 11 for "END")
+// The next block's payload; none at the end (type 11 for "END") or when the file is damaged (type 0, logged).
+u8 *blocks_load(int file, int *type);
 void blocks_free(u8 *payload);
 
 // Little-endian byte helpers for payloads; never cast pointers (the handheld faults on misaligned loads).

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
@@ -16,12 +17,16 @@
 #include "ppu/draw.hpp"
 #include "ppu/event.hpp"
 #include "ppu/io.hpp"
+#include "ppu/palette.hpp"
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "shell/splash.hpp"
 #include "shell/vimbra.hpp"
 #include "sound/apu.hpp"
+#include "sound/expansion.hpp"
 #include "state/blocks.hpp"
+
+static_assert(BLOCKSIZE_EXPS == EXPSOUND_BLOCKSIZE);
 
 namespace {
 const char *const suffixes[4] = {".state", ".diskstate", ".sramstate", ".laststate"};
@@ -29,6 +34,10 @@ const char *const extensions[] = {".nes",     ".nes.gz", ".unf",    ".unf.gz", "
                                   ".unif.gz", ".fds",    ".fds.gz", ".nsf",    ".nsf.gz"};
 
 rom_t *attached() { return nes->rom; }
+
+// The NSF player keeps its state on the host side where no state block holds it, so a machine state of a
+// playing tune could not be restored; its RAM buffer is no battery save either.
+bool nsf_attached() { return nes->rom && nes->rom->mapper == NSF_MAPPER; }
 
 u32 disksides(const rom_t *r) {
     if (!r->disk || !r->orig_disk || r->disksides == 0) return 0;
@@ -124,20 +133,26 @@ void apply_memory(const u8 *block, u8 *data, u32 size, u32 area) {
     std::memcpy(data, block + 4, size < area ? size : area);
 }
 
-// Writes through a temporary name and renames it over the target, so a crash never leaves half a file.
-template <typename Writer>
-int write_state_file(const char *name, Writer writer) {
+// A file in the state directory, which is created when missing: without a configuration file nothing made it
+// at start-up, and a save must not be lost for that.
+int write_state_file(const char *name, int (*writer)(int)) {
+    struct stat st;
+    if (stat(config.statepath, &st) != 0) mkdir(config.statepath, 0755);
+    return state_writefile(name, writer);
+}
+}  // namespace
+
+int state_writefile(const char *name, int (*writer)(int)) {
     char tmp[1100];
     std::snprintf(tmp, sizeof(tmp), "%s.tmp", name);
     int h = file_open(tmp, "uwb");
     if (h < 0) {
-        // Without a configuration file the state directory is never created at start-up; a save must
-        // not be lost for that.
-        mkdir(config.statepath, 0755);
-        h = file_open(tmp, "uwb");
+        log_message("state: cannot create '%s'\n", tmp);
+        return 1;
     }
-    if (h < 0) return 1;
     int bad = writer(h);
+    // On the disk before the rename, or a power cut could leave the new name on an empty file.
+    if (file_sync(h) != 0) bad = 1;
     if (file_close(h) != 0) bad = 1;
     if (bad || std::rename(tmp, name) != 0) {
         std::remove(tmp);
@@ -146,12 +161,11 @@ int write_state_file(const char *name, Writer writer) {
     }
     return 0;
 }
-}  // namespace
 
 void makestatefilename(char *dst, int kind) {
     const rom_t *r = nes->rom ? nes->rom : rom;
     const char *filename = r ? r->filename : "";
-    std::snprintf(dst, 1024, "%s%s", config.statepath, filename);
+    config_joinpath(dst, 1024, config.statepath, filename);
     log_message("rom->filename = '%s'\n", filename);
     size_t len = std::strlen(dst);
     for (const char *ext : extensions) {
@@ -166,6 +180,10 @@ void makestatefilename(char *dst, int kind) {
 }
 
 int nes_savestate(int file) {
+    if (nsf_attached()) {
+        log_message("save state: states of nsf music are not supported\n");
+        return 1;
+    }
     auto s = std::make_unique<state_t>();
     std::memset(s.get(), 0, sizeof(state_t));
     rom_t *r = attached();
@@ -185,73 +203,213 @@ int nes_savestate(int file) {
         fill_disk(s->disk, r);
     }
     if (nes->mapper && nes->mapper->state) nes->mapper->state(1, s->mapr + 1);
+    put_le32(s->crc, r ? r->imagecrc : 0);
+    if (expsound_attached()) expsound_save(s->exps);
     int bad = blocks_saveheader(file);
     bad |= blocks_savestate(file, s.get());
     log_message("saved state, %ld bytes\n", file_tell(file));
     return bad;
 }
 
-int nes_loadstate(int file) {
-    u8 header[8];
-    if (blocks_loadheader(file, header)) return 1;
-    rom_t *r = attached();
-    int type = 0;
-    while (u8 *b = blocks_load(file, &type)) {
-        switch (type) {
-            case BLOCK_NES:
-                std::memcpy(nes->ram, b, 2048);
-                std::memcpy(nes->nametables, b + 2048, 4096);
-                std::memcpy(nes->palram, b + 6144, 32);
-                nes->last4016 = b[6176];
-                for (int i = 0; i < 32; i++) pal_write(i, nes->palram[i]);
-                break;
-            case BLOCK_CPU:
-                apply_cpu(b);
-                break;
-            case BLOCK_PPU:
-                apply_ppu(b);
-                break;
-            case BLOCK_APU:
-                for (u32 i = 0; i < BLOCKSIZE_APU; i++) {
-                    apu_write(0x4000 + i, b[i]);
-                    nes->apuregs[i] = b[i];
-                }
-                nes->apuregs[0x14] = 0;
-                if (b[0x14] & 1) {
-                    nes->apuregs[0x17] = b[0x14] & 0xC0;
-                    apu_setframecounter(nes->apuregs[0x17]);
-                }
-                break;
-            case BLOCK_MAPR:
-                if (nes->mapper && nes->mapper->state) nes->mapper->state(0, b + 1);
-                break;
-            case BLOCK_VRAM:
-                if (r && r->vram && r->vramsize) {
-                    apply_memory(b, r->vram, r->vramsize, 16384);
-                    for (u32 a = 0; a < 0x2000; a++) ppumem_write(a, ppumem_read(a));
-                }
-                break;
-            case BLOCK_BRAM:
-                if (r) apply_memory(b, r->svram, r->svramsize, 16384);
-                break;
-            case BLOCK_SRAM:
-                if (r) apply_memory(b, r->sram, r->sramsize, 32768);
-                break;
-            case BLOCK_WRAM:
-                if (r) apply_memory(b, r->wram, r->wramsize, 32768);
-                break;
-            case BLOCK_DISK:
-                if (r) {
-                    u32 sides = disksides(r);
-                    for (u32 i = 0; i < sides * DISKSIDE_SIZE; i++) r->disk[i] = r->orig_disk[i] ^ b[1 + i];
-                }
-                break;
-            default:
-                break;
-        }
+namespace {
+// A whole state file read into memory, checked before any of it reaches the machine.
+struct loaded_t {
+    state_t s;
+    bool have[BLOCK_TYPES];
+};
+
+template <typename State>
+auto payload_of(State &s, int type) -> decltype(&s.nes[0]) {
+    switch (type) {
+        case BLOCK_NES:
+            return s.nes;
+        case BLOCK_CPU:
+            return s.cpu;
+        case BLOCK_PPU:
+            return s.ppu;
+        case BLOCK_APU:
+            return s.apu;
+        case BLOCK_VRAM:
+            return s.vram;
+        case BLOCK_BRAM:
+            return s.bram;
+        case BLOCK_SRAM:
+            return s.sram;
+        case BLOCK_WRAM:
+            return s.wram;
+        case BLOCK_MAPR:
+            return s.mapr;
+        case BLOCK_DISK:
+            return s.disk;
+        case BLOCK_CRC:
+            return s.crc;
+        case BLOCK_EXPS:
+            return s.exps;
+        default:
+            return nullptr;
+    }
+}
+
+char lasterror[256];
+
+// Records why a state was refused, for the log now and for whoever shows it to the player.
+void refuse(const char *reason) {
+    std::snprintf(lasterror, sizeof(lasterror), "%s", reason);
+    log_error("load state: %s; the game goes on unchanged\n", reason);
+}
+
+// Reads every block up to "END"; 0 when the file is whole.
+int read_blocks(int file, loaded_t &in) {
+    for (;;) {
+        int type = 0;
+        u8 *b = blocks_load(file, &type);
+        if (!b) return type == BLOCK_END ? 0 : 1;
+        std::memcpy(payload_of(in.s, type), b, blocksizes[type]);
+        in.have[type] = true;
         blocks_free(b);
+    }
+}
+
+// Whether the state fits this machine and image; the reason when it does not.
+const char *check_blocks(const loaded_t &in, const rom_t *r, char *text, size_t size) {
+    if (in.have[BLOCK_CRC] && r) {
+        u32 crc = get_le32(in.s.crc);
+        if (crc != r->imagecrc) {
+            std::snprintf(text, size, "the state belongs to another image (crc %08X, this image %08X)", crc,
+                          r->imagecrc);
+            return text;
+        }
+    }
+    // Interrupt bits beyond NMI and IRQ would never be taken and never cleared.
+    if (in.have[BLOCK_CPU] && in.s.cpu[12] > 3) return "the cpu block holds unknown interrupt bits";
+    if (in.have[BLOCK_PPU]) {
+        i32 line = static_cast<i32>(get_le32(in.s.ppu + 272)), cycle = static_cast<i32>(get_le32(in.s.ppu + 276));
+        if (line < -1 || line > 261 || cycle < 0 || cycle >= PPU_FRAMECYCLES)
+            return "the ppu block's line or cycle lies outside a frame";
+    }
+    static const struct {
+        int type;
+        u32 area;
+    } memories[] = {{BLOCK_VRAM, 16384}, {BLOCK_BRAM, 16384}, {BLOCK_SRAM, 32768}, {BLOCK_WRAM, 32768}};
+    for (const auto &m : memories) {
+        if (in.have[m.type] && get_le32(payload_of(in.s, m.type)) > m.area) {
+            std::snprintf(text, size, "block '%.4s' claims more bytes than it holds", blockids[m.type]);
+            return text;
+        }
+    }
+    if (in.have[BLOCK_DISK] && in.s.disk[0]) {
+        u32 sides = in.s.disk[0], own = r ? disksides(r) : 0;
+        if (sides > DISK_MAXSIDES) return "the disk block claims more sides than it holds";
+        if (own && sides != own) {
+            std::snprintf(text, size, "the disk changes are for %u sides, this disk has %u", sides, own);
+            return text;
+        }
+    }
+    if (in.have[BLOCK_EXPS] && expsound_check(in.s.exps) != 0) return "the sound chips' block does not fit this game";
+    return nullptr;
+}
+
+void apply_block(int type, u8 *b, rom_t *r) {
+    switch (type) {
+        case BLOCK_NES:
+            std::memcpy(nes->ram, b, 2048);
+            std::memcpy(nes->nametables, b + 2048, 4096);
+            std::memcpy(nes->palram, b + 6144, 32);
+            nes->last4016 = b[6176];
+            break;
+        case BLOCK_CPU:
+            apply_cpu(b);
+            break;
+        case BLOCK_PPU:
+            apply_ppu(b);
+            break;
+        case BLOCK_APU:
+            for (u32 i = 0; i < BLOCKSIZE_APU; i++) {
+                apu_write(0x4000 + i, b[i]);
+                nes->apuregs[i] = b[i];
+            }
+            nes->apuregs[0x14] = 0;
+            if (b[0x14] & 1) {
+                nes->apuregs[0x17] = b[0x14] & 0xC0;
+                apu_setframecounter(nes->apuregs[0x17]);
+            }
+            break;
+        case BLOCK_MAPR:
+            if (nes->mapper && nes->mapper->state) nes->mapper->state(0, b + 1);
+            break;
+        case BLOCK_VRAM:
+            if (r && r->vram && r->vramsize) {
+                apply_memory(b, r->vram, r->vramsize, 16384);
+                // Through the PPU map, which the board has just rebuilt, so the tile caches follow.
+                for (u32 a = 0; a < 0x2000; a++) ppumem_write(a, ppumem_read(a));
+            }
+            break;
+        case BLOCK_BRAM:
+            if (r) apply_memory(b, r->svram, r->svramsize, 16384);
+            break;
+        case BLOCK_SRAM:
+            if (r) apply_memory(b, r->sram, r->sramsize, 32768);
+            break;
+        case BLOCK_WRAM:
+            if (r) apply_memory(b, r->wram, r->wramsize, 32768);
+            break;
+        case BLOCK_DISK:
+            if (r) {
+                u32 sides = disksides(r);
+                for (u32 i = 0; i < sides * DISKSIDE_SIZE; i++) r->disk[i] = r->orig_disk[i] ^ b[1 + i];
+            }
+            break;
+        case BLOCK_EXPS:
+            expsound_load(b);
+            break;
+        default:
+            break;
+    }
+}
+
+// Work that needs the whole state in place, whichever blocks the file held.
+void after_apply(const loaded_t &in) {
+    if (in.have[BLOCK_NES])
+        for (int i = 0; i < 32; i++) pal_write(i, nes->palram[i]);
+    // A machine state without the chips' block (from before it existed) must not leave the notes of the
+    // moment before the load sounding.
+    if (in.have[BLOCK_CPU] && !in.have[BLOCK_EXPS]) expsound_reset();
+    // The display colours follow palette RAM and the emphasis bits of $2001 as the state left them.
+    palette_setactive((nes->control1 >> 5) & 7);
+}
+}  // namespace
+
+const char *state_lasterror() { return lasterror; }
+
+int nes_loadstate(int file) {
+    lasterror[0] = 0;
+    u8 header[8];
+    if (blocks_loadheader(file, header)) {
+        std::snprintf(lasterror, sizeof(lasterror), "not a state file");
+        return 1;
+    }
+    // Everything is read and checked first: a damaged or foreign state changes nothing at all.
+    auto in = std::make_unique<loaded_t>();
+    std::memset(in.get(), 0, sizeof(loaded_t));
+    if (read_blocks(file, *in) != 0) {
+        refuse("the state file is damaged");
+        return 1;
+    }
+    rom_t *r = attached();
+    char text[200];
+    if (const char *reason = check_blocks(*in, r, text, sizeof(text))) {
+        refuse(reason);
+        return 1;
+    }
+    // Fixed order, whatever the file's: the board maps its banks before CHR RAM goes through the PPU map.
+    static constexpr int order[] = {BLOCK_NES,  BLOCK_CPU,  BLOCK_PPU,  BLOCK_APU,  BLOCK_MAPR,
+                                    BLOCK_VRAM, BLOCK_BRAM, BLOCK_SRAM, BLOCK_WRAM, BLOCK_DISK, BLOCK_EXPS};
+    for (int type : order) {
+        if (!in->have[type]) continue;
+        apply_block(type, payload_of(in->s, type), r);
         log_message("loading block '%.4s'\n", blockids[type]);
     }
+    after_apply(*in);
     log_message("loaded state, %ld bytes\n", file_tell(file));
     return 0;
 }
@@ -280,20 +438,20 @@ int nes_savesramstate(int file) {
 int nes_loadsramstate(int file) {
     u8 header[8];
     if (blocks_loadheader(file, header)) return 1;
+    auto in = std::make_unique<loaded_t>();
+    std::memset(in.get(), 0, sizeof(loaded_t));
+    if (read_blocks(file, *in) != 0 || !in->have[BLOCK_SRAM] || get_le32(in->s.sram) > 32768) return 1;
     rom_t *r = attached();
-    int type = 0, applied = 0;
-    while (u8 *b = blocks_load(file, &type)) {
-        if (type == BLOCK_SRAM && r) {
-            apply_memory(b, r->sram, r->sramsize, 32768);
-            applied = 1;
-        }
-        blocks_free(b);
-    }
-    return applied ? 0 : 1;
+    if (r) apply_memory(in->s.sram, r->sram, r->sramsize, 32768);
+    return 0;
 }
 
 void savestate() {
     if (!attached()) return;
+    if (nsf_attached()) {
+        log_message("save state: states of nsf music are not supported\n");
+        return;
+    }
     static const char *const box[] = {"Saving state...", "Please wait.", nullptr};
     drawbox(box);
     sound_pause();
@@ -353,24 +511,70 @@ void loaddiskstate() {
     sound_play();
 }
 
-void savesramstate() {
+namespace {
+// Battery RAM as it was last read from or written to its file, so a flush writes only what changed.
+std::vector<u8> sramshadow;
+int sramframes;
+bool sramfailing;
+
+rom_t *battery_image() {
     rom_t *r = attached();
-    if (!r || !r->sram || r->sramsize == 0) return;
+    return r && r->battery && r->sram && r->sramsize ? r : nullptr;
+}
+
+void remember_sram(const rom_t *r) {
+    if (r)
+        sramshadow.assign(r->sram, r->sram + r->sramsize);
+    else
+        sramshadow.clear();
+    sramframes = 0;
+}
+
+bool sram_changed(const rom_t *r) {
+    return sramshadow.size() != r->sramsize || std::memcmp(sramshadow.data(), r->sram, r->sramsize) != 0;
+}
+}  // namespace
+
+void savesramstate() {
+    rom_t *r = battery_image();
+    if (!r) return;
     char name[1024];
     makestatefilename(name, STATE_SRAM);
     log_message("save battery ram: filename = '%s'\n", name);
-    if (write_state_file(name, nes_savesramstate) != 0)
-        log_error("save battery ram: error writing '%s', please check disk space and state path\n", name);
+    if (write_state_file(name, nes_savesramstate) != 0) {
+        // Tried again at the next flush; said once, not every few seconds while the disk stays full.
+        if (!sramfailing)
+            log_error("save battery ram: error writing '%s', please check disk space and state path\n", name);
+        sramfailing = true;
+        return;
+    }
+    sramfailing = false;
+    remember_sram(r);
 }
 
 void loadsramstate() {
-    rom_t *r = attached();
-    if (!r || !r->sram || r->sramsize == 0) return;
+    remember_sram(nullptr);
+    sramfailing = false;
+    rom_t *r = battery_image();
+    if (!r) return;
     char name[1024];
     makestatefilename(name, STATE_SRAM);
     int h = file_open(name, "rb");
-    if (h < 0) return;  // no save yet
-    log_message("load battery ram: filename = '%s'\n", name);
-    if (nes_loadsramstate(h) != 0) log_message("load battery ram: '%s' is damaged, ignored\n", name);
-    file_close(h);
+    if (h >= 0) {
+        log_message("load battery ram: filename = '%s'\n", name);
+        if (nes_loadsramstate(h) != 0) log_message("load battery ram: '%s' is damaged, ignored\n", name);
+        file_close(h);
+    }
+    remember_sram(r);
+}
+
+void sramstate_flush() {
+    rom_t *r = battery_image();
+    if (r && sram_changed(r)) savesramstate();
+    sramframes = 0;
+}
+
+void sramstate_frame() {
+    if (sramshadow.empty() || ++sramframes < SRAM_FLUSHFRAMES) return;
+    sramstate_flush();
 }

@@ -41,8 +41,7 @@ TEST(RomLoad, MagicsPickOneLoaderOrARefusal) {
         {"disk with header", std::string("FDS\x1A\x01", 5) + std::string(64, '\0'), false,
          "rom_load:  disk images are not supported yet\n"},
         {"headerless disk", std::string("\x01*NINTENDO-HVC*", 15) + std::string(64, '\0'), false, "bad image\n"},
-        {"nsf", std::string("NESM\x1A\x01", 6) + std::string(200, '\0'), false,
-         "rom_load:  nsf files are not supported yet\n"},
+        {"nsf", std::string("NESM\x1A\x01\x01", 7) + std::string(200, '\0'), true, "read 79 (of 79) bytes prg data\n"},
         {"garbage", std::string(64, 'x'), false, "bad image\n"},
     };
     for (const auto &r : rows) {
@@ -161,6 +160,7 @@ TEST(InesLoader, HeaderFields) {
         EXPECT_EQ(l.rom->sramsize, r.sramsize);
         EXPECT_EQ(l.rom->vram != nullptr, r.vramsize != 0);
         EXPECT_EQ(l.rom->sram != nullptr, r.sramsize != 0);
+        EXPECT_EQ(l.rom->battery != 0, r.sramsize != 0);  // only the battery bit asks for a battery file
         EXPECT_EQ(l.rom->chrcache != nullptr, r.chrsize != 0);
         EXPECT_TRUE(has(l.log, r.message)) << l.log;
         rom_unload(l.rom);
@@ -231,6 +231,7 @@ TEST(Ines20Loader, MapperSubmapperSizesAndTv) {
     ASSERT_NE(l.rom->wram, nullptr);
     ASSERT_NE(l.rom->sram, nullptr);
     EXPECT_EQ(l.rom->srammask, 0x7FFFu);
+    EXPECT_EQ(l.rom->battery, 1);  // from the battery RAM size code
     EXPECT_EQ(l.rom->ntsc, 1);
     EXPECT_EQ(l.rom->pal, 1);
     EXPECT_EQ(l.rom->vs_ppu, 0xA);
@@ -249,6 +250,7 @@ TEST(Ines20Loader, ChrRamFromSizeCodeAndReservedCode) {
     ASSERT_NE(l.rom->vram, nullptr);
     ASSERT_NE(l.rom->vramcache, nullptr);
     EXPECT_EQ(l.rom->sramsize, 0u);  // code 15 is reserved
+    EXPECT_EQ(l.rom->battery, 0);
     EXPECT_EQ(l.rom->pal, 1);
     EXPECT_EQ(l.rom->ntsc, 0);
     EXPECT_TRUE(has(l.log, "reserved sram size code 15")) << l.log;
@@ -285,6 +287,7 @@ TEST(InesLoader, CandidateLineForImagesNotInTheDatabase) {
         {"tgrom.nes", ines_image(8, 0, 4, 0, 3), "NES-TGROM", "ROM_NOCHR"},
         {"unrom.nes", ines_image(8, 0, 2, 0, 4), "NES-UNROM", "ROM_NOCHR"},
         {"nrom.nes", ines_image(1, 1, 0, 0, 5), "NES-NROM-128", "0"},
+        {"nrom-chrram.nes", ines_image(2, 0, 0, 0, 8), "NES-NROM-256", "ROM_NOCHR"},
         {"an1rom.nes", ines_image(4, 0, 7, 0, 6), "NES-AN1ROM", "ROM_NOCHR"},
         {"other.nes", ines_image(1, 1, 66, 0, 7), "?", "0"},
     };
@@ -298,6 +301,9 @@ TEST(InesLoader, CandidateLineForImagesNotInTheDatabase) {
         expected += line;
         rom_unload(l.rom);
     }
+    EXPECT_EQ(read_file(crcfile), expected);
+    // Loading a listed image again adds nothing.
+    for (int i : {0, 6}) rom_unload(load(rows[i].data, rows[i].name).rom);
     EXPECT_EQ(read_file(crcfile), expected);
 }
 

@@ -193,8 +193,8 @@ struct maps_t {
 maps_t maps() {
     maps_t m;
     for (int p = 0; p < 16; p++)
-        for (u8 *q : {nes->cpu.opreadpages[p], nes->cpu.readpages[p], nes->cpu.writepages[p], nes->ppureadpages[p], nes->ppuwritepages[p],
-                      nes->cachepages[p], nes->cachepages_hflip[p]})
+        for (u8 *q : {nes->cpu.opreadpages[p], nes->cpu.readpages[p], nes->cpu.writepages[p], nes->ppureadpages[p],
+                      nes->ppuwritepages[p], nes->cachepages[p], nes->cachepages_hflip[p]})
             m.pages.push_back(q);
     return m;
 }
@@ -219,4 +219,39 @@ TEST(Mmc3, WritesMapAsAFullSync) {
         }
         detach(r);
     }
+}
+
+namespace {
+// A board built on the chip whose sync adds an outer CHR bank held outside the chip, as many multicarts
+// do; it relies on its sync running after every bank write, even one that repeats a register's value.
+int outer, derived_syncs;
+void derived_sync() {
+    derived_syncs++;
+    mmc3_syncprg(0x0F, 0);
+    mmc3_syncchr(0x7F, outer);
+}
+}  // namespace
+
+TEST(Mmc3, DerivedBoardsGetTheirSyncOnEveryWrite) {
+    rom_t *r = attach(put_file("mmc3.nes", ines_image(16, 32, 4)));
+    ASSERT_NE(r, nullptr);
+    outer = 0;
+    mmc3_init(derived_sync);
+    dead6502_write(0x8000, 2);
+    dead6502_write(0x8001, 5);  // R2 = 5, in slot 4
+    // Each of these repeats what the registers hold already.
+    const struct {
+        u16 addr;
+        u8 value;
+    } writes[] = {{0x8001, 5}, {0x8000, 2}, {0xA000, 0}, {0xA000, 0}, {0xA001, 0x80}};
+    int calls = derived_syncs;
+    for (const auto &w : writes) {
+        outer = 0x80;  // the outer register moved since the last sync
+        dead6502_write(w.addr, w.value);
+        EXPECT_EQ(derived_syncs, ++calls) << std::hex << w.addr;
+        EXPECT_EQ(ppu_chrbank(4, 1024), 0x85) << std::hex << w.addr;
+        outer = 0;
+        mmc3_sync();
+    }
+    detach(r);
 }

@@ -3,10 +3,13 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cart/board_support.hpp"
 #include "cart/cart_support.hpp"
 #include "cart/mapper_ines.hpp"
+#include "cart/mapper_unif.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
@@ -65,6 +68,20 @@ TEST(BoardState, PayloadRestoresTheMapping) {
         {"NES-TSROM", unif_image("NES-TSROM", 256 * K, 128 * K), {{0x8000, 6}, {0x8001, 9}}, {{0x8001, 3}}, 16},
         {"NES-PNROM", unif_image("NES-PNROM", 128 * K, 128 * K), {{0xA000, 3}}, {{0xA000, 5}}, 8},
         {"NES-FJROM", unif_image("NES-FJROM", 128 * K, 64 * K), {{0xA000, 3}}, {{0xA000, 5}}, 8},
+        {"iNES 75", ines_image(8, 16, 75), {{0x8000, 3}, {0x9000, 6}, {0xE000, 2}}, {{0x9000, 1}}, 6},
+        {"iNES 22", ines_image(8, 32, 22), {{0xB003, 2}, {0x8000, 4}}, {{0xB003, 0}, {0x9000, 1}}, 11},
+        {"iNES 21: the swap mode", ines_image(16, 32, 21), {{0xA000, 5}, {0x9004, 2}, {0x9000, 3}}, {{0x9004, 0}}, 22},
+        {"iNES 25", ines_image(16, 32, 25), {{0xC003, 5}, {0xF001, 2}}, {{0xC003, 1}}, 22},
+        {"iNES 24", ines_image(16, 32, 24), {{0x8000, 3}, {0xE003, 9}, {0xB003, 8}}, {{0xB003, 0}}, 21},
+        {"iNES 26", ines_image(16, 32, 26), {{0xC000, 3}, {0xE001, 9}}, {{0xE001, 1}}, 21},
+        {"iNES 85: the third PRG bank", ines_image(16, 32, 85), {{0x9000, 3}, {0xE000, 2}}, {{0x9000, 5}}, 22},
+        {"iNES 73", ines_image(8, 0, 73), {{0xF000, 3}}, {{0xF000, 5}}, 6},
+        {"iNES 69",
+         ines_image(16, 32, 69),
+         {{0x8000, 8}, {0xA000, 0xC0}, {0x8000, 2}, {0xA000, 9}},
+         {{0xA000, 3}, {0x8000, 8}, {0xA000, 4}},
+         19},
+        {"iNES 19", ines_image(16, 32, 19), {{0x9000, 0xE5}, {0xC000, 0xE1}, {0xE000, 3}}, {{0xE800, 0x40}}, 148},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -100,4 +117,71 @@ TEST(BoardState, LatchPayloadLayout) {
     nes->mapper->state(0, p);
     EXPECT_EQ(cpu_prgbank(8, 16384), 3);
     detach(rom);
+}
+
+// Every board with registers: a state taken after a burst of writes brings the same mapping back after other
+// writes and a hard reset. Boards without a state hook must have nothing a write can change.
+TEST(BoardState, EveryBoardRoundTrips) {
+    u32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto burst = [&] {
+        for (int i = 0; i < 64; i++) {
+            u32 addr = 0x4020 + next() % (0x10000 - 0x4020);
+            dead6502_write(addr, static_cast<u8>(next()));
+        }
+    };
+    for (const mapper_t *m : mapper_ines_table()) {
+        // NROM has nothing to save.
+        if (m->number == 0) continue;
+        SCOPED_TRACE(m->number);
+        rom_t *rom = attach(put_file("every.nes", ines_image(32, 32, m->number)));
+        ASSERT_NE(rom, nullptr);
+        burst();
+        snapshot_t want = snapshot();
+        if (!m->state) {
+            burst();
+            EXPECT_TRUE(snapshot() == want) << "writes change the mapping, but nothing saves it";
+            detach(rom);
+            continue;
+        }
+        u8 payload[256] = {};
+        m->state(1, payload);
+        burst();
+        nes_reset(1);
+        m->state(0, payload);
+        EXPECT_TRUE(snapshot() == want);
+        detach(rom);
+    }
+}
+
+// Any payload, and any register writes and line calls after it, leave every board mapping inside its image:
+// the sanitizers catch a page pointed past the end or a hang in a counter.
+TEST(BoardState, EveryBoardTakesHostilePayloads) {
+    const size_t K = 1024;
+    std::vector<std::string> images;
+    for (const mapper_t *m : mapper_ines_table()) images.push_back(ines_image(8, 16, m->number));
+    for (const unif_board_t *b : mapper_unif_table()) images.push_back(unif_image(b->name, 128 * K, 64 * K));
+    u32 seed = 99;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+    for (const std::string &image : images) {
+        rom_t *rom = attach(put_file("hostile.bin", image));
+        ASSERT_NE(rom, nullptr);
+        for (int round = 0; round < 8; round++) {
+            u8 payload[256];
+            for (u8 &b : payload) b = static_cast<u8>(round & 1 ? next() : 0xFF);
+            if (nes->mapper->state) nes->mapper->state(0, payload);
+            for (int i = 0; i < 64; i++) {
+                const u16 addr = static_cast<u16>(0x4020 + ((next() << 8 | next()) % (0x10000 - 0x4020)));
+                dead6502_write(addr, static_cast<u8>(next()));
+                dead6502_read(addr);
+            }
+            if (nes->mapper->line)
+                for (int l = 0; l <= 260; l++) nes->mapper->line(l, 341);
+            for (int p = 0; p < 16; p++) (void)dead6502_read(static_cast<u32>(p) << 12);
+        }
+        detach(rom);
+    }
 }

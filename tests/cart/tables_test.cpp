@@ -13,6 +13,7 @@
 #include "cart/mapper_unif.hpp"
 #include "cart/rom.hpp"
 #include "machine/nes.hpp"
+#include "nsf/nsfplayer.hpp"
 #include "platform/stricmp.hpp"
 #include "shell/vimbra.hpp"
 #include "test_support.hpp"
@@ -70,10 +71,10 @@ TEST(BoardTables, BoardNamesFollowTheListingOrder) {
 }
 
 TEST(BoardTables, Lookups) {
-    const int served[] = {0, 1, 2, 3, 4, 5, 7, 9, 10, 13, 34, 66, 105};
+    const int served[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 30, 33, 34, 39, 40, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51, 52, 57, 58, 60, 61, 62, 65, 66, 67, 68, 69, 70, 71, 72, 73, 75, 79, 85, 87, 90, 92, 94, 105, 107, 108, 111, 112, 113, 115, 118, 119, 132, 133, 137, 140, 143, 164, 165, 170, 172, 173, 180, 184, 185, 189, 191, 192, 193, 194, 197, 200, 201, 203, 209, 210, 212, 214, 218, 225, 230, 231, 232, 234, 240, 242, 245, 246, 249, 254};
     std::set<int> want(std::begin(served), std::end(served));
     for (int n = -2; n < 4096; n++) EXPECT_EQ(mapper_init_ines(n) != nullptr, want.count(n) == 1) << n;
-    EXPECT_EQ(mapper_init_ines(NSF_MAPPER), nullptr);
+    EXPECT_EQ(mapper_init_ines(NSF_MAPPER), &mapperNSF_MAPPER);
     ASSERT_NE(mapper_init_unif("nes-sxrom"), nullptr);
     EXPECT_STREQ(mapper_init_unif("nes-sxrom")->name, "NES-SXROM");
     EXPECT_STREQ(mapper_init_unif("Namco-118")->name, "NAMCO-118");
@@ -108,8 +109,7 @@ TEST(BoardTables, ShowmappersListsTheTables) {
     log_capture cap;
     showmappers();
     EXPECT_EQ(cap.text(), expected);
-    EXPECT_EQ(ines, 12);
-    EXPECT_EQ(mapper_unif_table().size(), 54u);
+    EXPECT_EQ(ines + 1, static_cast<int>(mapper_ines_table().size()));
 }
 
 // Every corpus image whose board is built must load and get the descriptor its header (or board) names.

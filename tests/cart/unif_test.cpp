@@ -1,5 +1,6 @@
 // UNIF loader: chunk handling, bank order, board names and files that lie about their chunk lengths.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "cart/mapper_unif.hpp"
 #include "cart/rom.hpp"
 #include "machine/nes.hpp"
+#include "shell/vimbra.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -53,6 +55,7 @@ TEST(UnifLoader, NamedNromImage) {
     EXPECT_EQ(l.rom->mirroring, 1);
     EXPECT_NE(l.rom->chrcache, nullptr);
     EXPECT_EQ(l.rom->vram, nullptr);  // CHR RAM, if any, comes from the board record
+    EXPECT_EQ(l.rom->battery, 0);
     rom_unload(l.rom);
 }
 
@@ -82,6 +85,7 @@ TEST(UnifLoader, ChunksThatAreSkippedOrLogged) {
     EXPECT_EQ(l.rom->mirroring, 4);
     // The extra MIRR bytes are passed over, so the MAPR chunk after them is still found.
     EXPECT_STREQ(l.rom->board, "nes-nrom-128");
+    EXPECT_EQ(l.rom->battery, 1);  // a BATR chunk
     const char *lines[] = {
         "unif file error: block used twice 'PRG0', skipping\n",
         "block 'PRGa' skipped (100 bytes)\n",
@@ -137,6 +141,26 @@ TEST(UnifLoader, BanksAddingUpBeyondTheLimitAreRefused) {
     loaded_t l = load(unif(chunk("PRG0", fill(half, 'a')) + chunk("PRG1", fill(half, 'b'))));
     EXPECT_EQ(l.rom, nullptr);
     EXPECT_TRUE(has(l.log, "unif: prg banks add up to more than 16384k, refusing\n")) << l.log;
+}
+
+TEST(UnifLoader, ReadingStopsAtTheCapEvenForSkippedChunks) {
+    // Chunks of 1 MB the loader passes over, 20 MB in all: a gzip file of some 20 KB.
+    std::string path = std::string(curdir) + "/bomb.unf";
+    gzFile g = gzopen(path.c_str(), "wb1");
+    std::string head = unif(chunk("MAPR", "NES-NROM-128") + chunk("PRG0", fill(16384, 'p')));
+    gzwrite(g, head.data(), static_cast<unsigned>(head.size()));
+    std::string body = chunk("NAME", fill(1024 * 1024, 0));
+    for (int i = 0; i < 20; i++) gzwrite(g, body.data(), static_cast<unsigned>(body.size()));
+    gzclose(g);
+    log_capture cap;
+    rom_t *r = rom_load(path.c_str());
+    EXPECT_EQ(r, nullptr);
+    std::string log = cap.text();
+    EXPECT_TRUE(has(log, "rom_load:  image makes the loader read past 17408k, refusing\n")) << log;
+    // Reading ended at the cap: 16 chunks passed over, the 17th begun and cut, the rest never inflated.
+    size_t skipped = 0;
+    for (size_t at = 0; (at = log.find("block 'NAME' skipped", at)) != std::string::npos; at++) skipped++;
+    EXPECT_EQ(skipped, 17u) << log;
 }
 
 TEST(UnifLoader, BoardNamesAreLookedUpWithoutCase) {

@@ -319,6 +319,226 @@ const cpucase_t cpucases[] = {
      2,
      10,
      [](bus_t &b) { EXPECT_EQ(b.ctx.pc, 0xE000); }},
+    // Undocumented opcodes: the worked values of the hardware notes, and one case per kind of operation.
+    {"arr_f2",
+     0x9000,
+     {0x6B, 0xF2},
+     [](bus_t &b) { b.ctx.a = 0xEE; },
+     1,
+     2,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x71);
+         EXPECT_EQ(b.ctx.p & 0xC1, 0x01);
+     }},
+    {"arr_4f",
+     0x9000,
+     {0x6B, 0x4F},
+     [](bus_t &b) {
+         b.ctx.a = 0xF3;
+         b.ctx.p |= 0x01;
+     },
+     1,
+     2,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0xA1);
+         EXPECT_EQ(b.ctx.p & 0xC1, 0xC0);
+     }},
+    {"axs_e5_keeps_v",
+     0x9000,
+     {0xCB, 0xE5},
+     [](bus_t &b) {
+         b.ctx.x = 0x66;
+         b.ctx.p |= 0x40;
+     },
+     1,
+     2,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.x, 0x1B);
+         EXPECT_EQ(b.ctx.p & 0xC3, 0x40);
+     }},
+    {"alr_41",
+     0x9000,
+     {0x4B, 0x41},
+     [](bus_t &b) { b.ctx.a = 0xBF; },
+     1,
+     2,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x00);
+         EXPECT_EQ(b.ctx.p & 0x83, 0x03);
+     }},
+    {"anc_carry_is_n",
+     0x9000,
+     {0x2B, 0x81},
+     [](bus_t &b) { b.ctx.a = 0xF0; },
+     1,
+     2,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x80);
+         EXPECT_EQ(b.ctx.p & 0x83, 0x81);
+     }},
+    {"lax_iny_page_cross",
+     0x9000,
+     {0xB3, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x10, {0xFF, 0x32});
+         poke(b, 0x3300, {0x80});
+         b.ctx.y = 1;
+     },
+     1,
+     6,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x80);
+         EXPECT_EQ(b.ctx.x, 0x80);
+         EXPECT_EQ(b.ctx.p & 0x82, 0x80);
+     }},
+    {"sax_zpy",
+     0x9000,
+     {0x97, 0xF0},
+     [](bus_t &b) {
+         b.ctx.a = 0x3C;
+         b.ctx.x = 0x0F;
+         b.ctx.y = 0x20;
+     },
+     1,
+     4,
+     [](bus_t &b) { EXPECT_EQ(peek(b, 0x10), 0x0C); }},
+    {"dcp_compares_the_decremented_value",
+     0x9000,
+     {0xC7, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x10, {0x43});
+         b.ctx.a = 0x42;
+     },
+     1,
+     5,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x10), 0x42);
+         EXPECT_EQ(b.ctx.p & 0x83, 0x03);
+     }},
+    {"isc_subtracts_the_incremented_value",
+     0x9000,
+     {0xFF, 0xFF, 0x32},
+     [](bus_t &b) {
+         poke(b, 0x3300, {0x0F});
+         b.ctx.x = 1;
+         b.ctx.a = 0x20;
+         b.ctx.p |= 0x01;
+     },
+     1,
+     7,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x3300), 0x10);
+         EXPECT_EQ(b.ctx.a, 0x10);
+         EXPECT_EQ(b.ctx.p & 0xC3, 0x01);
+     }},
+    {"rra_adds_with_the_bit_rotated_out",
+     0x9000,
+     {0x67, 0x10},
+     [](bus_t &b) {
+         poke(b, 0x10, {0x03});
+         b.ctx.a = 0x10;
+     },
+     1,
+     5,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x10), 0x01);
+         EXPECT_EQ(b.ctx.a, 0x12);
+     }},
+    {"slo_sre_rla",
+     0x9000,
+     {0x07, 0x10, 0x47, 0x11, 0x27, 0x12},
+     [](bus_t &b) {
+         poke(b, 0x10, {0x81, 0x03, 0x80});
+     },
+     3,
+     15,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x10), 0x02);
+         EXPECT_EQ(peek(b, 0x11), 0x01);
+         EXPECT_EQ(peek(b, 0x12), 0x01);  // the carry from SRE rotates in
+         EXPECT_EQ(b.ctx.a, 0x01);        // ((0 | 2) ^ 1) & 1
+     }},
+    {"las",
+     0x9000,
+     {0xBB, 0x00, 0x33},
+     [](bus_t &b) {
+         poke(b, 0x3300, {0xF3});
+         b.ctx.s = 0x3F;
+     },
+     1,
+     4,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0x33);
+         EXPECT_EQ(b.ctx.x, 0x33);
+         EXPECT_EQ(b.ctx.s, 0x33);
+     }},
+    {"lxa_and_ane",
+     0x9000,
+     {0xAB, 0x5A, 0x8B, 0x0F},
+     nullptr,
+     2,
+     4,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.x, 0x5A);
+         EXPECT_EQ(b.ctx.a, 0x0A);
+     }},
+    {"shy_page_cross_writes_to_its_value",
+     0x9000,
+     {0x9C, 0x90, 0x1E},
+     [](bus_t &b) {
+         b.ctx.x = 0x80;
+         b.ctx.y = 0x05;
+     },
+     1,
+     5,
+     [](bus_t &b) {
+         EXPECT_EQ(peek(b, 0x0510), 0x05);
+         EXPECT_EQ(peek(b, 0x1F10), 0x00);
+     }},
+    {"shx_same_page",
+     0x9000,
+     {0x9E, 0x00, 0x30},
+     [](bus_t &b) {
+         b.ctx.x = 0xFF;
+         b.ctx.y = 0x02;
+     },
+     1,
+     5,
+     [](bus_t &b) { EXPECT_EQ(peek(b, 0x3002), 0x31); }},
+    {"tas_sets_s",
+     0x9000,
+     {0x9B, 0x00, 0x30},
+     [](bus_t &b) {
+         b.ctx.a = 0xF7;
+         b.ctx.x = 0x7F;
+     },
+     1,
+     5,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.s, 0x77);
+         EXPECT_EQ(peek(b, 0x3000), 0x31);
+     }},
+    {"nops_take_their_operands",
+     0x9000,
+     {0x1A, 0x80, 0xFF, 0x04, 0x10, 0x14, 0x10, 0x0C, 0x00, 0x30, 0x1C, 0xFF, 0x30},
+     [](bus_t &b) { b.ctx.x = 1; },
+     6,
+     2 + 2 + 3 + 4 + 4 + 5,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.pc, 0x900D);
+         EXPECT_EQ(b.ctx.a | b.ctx.y, 0);
+         EXPECT_EQ(b.ctx.x, 1);
+     }},
+    {"sbc_eb_is_sbc",
+     0x9000,
+     {0xEB, 0x01},
+     [](bus_t &b) { b.ctx.p |= 0x01; },
+     1,
+     2,
+     [](bus_t &b) {
+         EXPECT_EQ(b.ctx.a, 0xFF);
+         EXPECT_EQ(b.ctx.p & 0x83, 0x80);
+     }},
     {"txs_keeps_flags_tsx_sets_them",
      0x9000,
      {0xA2, 0x00, 0x9A, 0xBA},
@@ -412,6 +632,17 @@ TEST_F(cpu_core, nmi_before_irq_and_leaves_i_alone) {
     EXPECT_EQ(b.ctx.pc, 0xB000);
 }
 
+// An NMI raised by a write on an instruction's last cycle is taken after the next instruction.
+TEST_F(cpu_core, nmi_next_waits_one_instruction) {
+    poke(b, 0x9000, {0xEA, 0xEA, 0xEA});
+    dead6502_nmi_next();
+    EXPECT_EQ(dead6502_step(), 2u);
+    EXPECT_EQ(b.ctx.pc, 0x9001);
+    EXPECT_EQ(dead6502_step(), 7u);
+    EXPECT_EQ(b.ctx.pc, 0xA000);
+    EXPECT_EQ(peek(b, 0x1FE), 0x01);  // returns to the instruction after the one it waited for
+}
+
 TEST_F(cpu_core, burn_is_charged_on_the_next_step_only) {
     poke(b, 0x9000, {0xEA, 0xEA});
     dead6502_burn(512);
@@ -420,7 +651,7 @@ TEST_F(cpu_core, burn_is_charged_on_the_next_step_only) {
 }
 
 TEST_F(cpu_core, bad_opcode_stops_at_the_opcode) {
-    poke(b, 0x9000, {0xEA, 0xFF});
+    poke(b, 0x9000, {0xEA, 0x02});
     dead6502_step();
     dead6502_burn(3);
     ::testing::internal::CaptureStdout();
@@ -432,33 +663,78 @@ TEST_F(cpu_core, bad_opcode_stops_at_the_opcode) {
     EXPECT_EQ(out, "dead6502: bad opcode at $9001\n");
 }
 
-// Absolute ASL, LSR, ROL and DEC write the old value, then the result; the rest write once.
-TEST_F(cpu_core, read_modify_write_patterns) {
+// Every read-modify-write outside zero page writes the old value, then the result, in every mode.
+TEST_F(cpu_core, read_modify_write_writes_twice) {
     struct rmwcase_t {
-        u8 opcode;
-        u8 x;
-        std::vector<u8> writes;
+        std::vector<u8> code;  // at $9000; the target is $8010 in every mode
+        u8 result;
     };
+    poke(b, 0x21, {0x10, 0x80});  // (zp,X) pointer at $21 with X = 1
+    poke(b, 0x30, {0x0F, 0x80});  // (zp),Y pointer at $30 with Y = 1
     const rmwcase_t cases[] = {
-        {0x0E, 0, {0x81, 0x02}}, {0x4E, 0, {0x81, 0x40}}, {0x2E, 0, {0x81, 0x02}}, {0xCE, 0, {0x81, 0x80}},
-        {0xEE, 0, {0x82}},       {0x6E, 0, {0x40}},       {0x1E, 1, {0x02}},       {0x5E, 1, {0x40}},
-        {0x3E, 1, {0x02}},       {0x7E, 1, {0x40}},       {0xDE, 1, {0x80}},       {0xFE, 1, {0x82}},
+        {{0x0E, 0x10, 0x80}, 0x02}, {{0x4E, 0x10, 0x80}, 0x40}, {{0x2E, 0x10, 0x80}, 0x02}, {{0xCE, 0x10, 0x80}, 0x80},
+        {{0xEE, 0x10, 0x80}, 0x82}, {{0x6E, 0x10, 0x80}, 0x40}, {{0x1E, 0x0F, 0x80}, 0x02}, {{0x5E, 0x0F, 0x80}, 0x40},
+        {{0x3E, 0x0F, 0x80}, 0x02}, {{0x7E, 0x0F, 0x80}, 0x40}, {{0xDE, 0x0F, 0x80}, 0x80}, {{0xFE, 0x0F, 0x80}, 0x82},
+        {{0x0F, 0x10, 0x80}, 0x02}, {{0x1F, 0x0F, 0x80}, 0x02}, {{0x1B, 0x0F, 0x80}, 0x02}, {{0x03, 0x20}, 0x02},
+        {{0x13, 0x30}, 0x02},       {{0xCF, 0x10, 0x80}, 0x80}, {{0xEF, 0x10, 0x80}, 0x82}, {{0x6F, 0x10, 0x80}, 0x40},
+        {{0x4F, 0x10, 0x80}, 0x40}, {{0x2F, 0x10, 0x80}, 0x02},
     };
     for (const rmwcase_t &c : cases) {
-        SCOPED_TRACE(c.opcode);
-        poke(b, 0x9000, {c.opcode, static_cast<u8>(0x10 - c.x), 0x80});
+        SCOPED_TRACE(c.code[0]);
+        for (size_t i = 0; i < c.code.size(); i++) poke(b, 0x9000 + i, {c.code[i]});
         poke(b, 0x8010, {0x81});
         b.ctx.pc = 0x9000;
-        b.ctx.x = c.x;
+        b.ctx.x = b.ctx.y = 1;
         b.ctx.p = 0x24;  // carry clear
         b.writes.clear();
         dead6502_step();
-        std::vector<u8> values;
-        for (auto &[a, v] : b.writes) {
-            EXPECT_EQ(a, 0x8010u);
-            values.push_back(v);
-        }
-        EXPECT_EQ(values, c.writes);
+        const std::vector<std::pair<u32, u8>> expected = {{0x8010, 0x81}, {0x8010, c.result}};
+        EXPECT_EQ(b.writes, expected);
+    }
+}
+
+u32 readaddresses[8];
+int readcount;
+u8 record_read(u32 a) {
+    if (readcount < 8) readaddresses[readcount] = a;
+    readcount++;
+    return static_cast<u8>(a);
+}
+
+// Indexed reads that carry, and every indexed store and read-modify-write, read the address before the
+// carry first; registers behind a handler see it.
+TEST_F(cpu_core, dummy_reads_reach_handlers) {
+    struct dummycase_t {
+        std::vector<u8> code;  // at $9000, X = Y = $10 and ($40) = $20F8
+        std::vector<u32> reads;
+    };
+    poke(b, 0x40, {0xF8, 0x20});
+    const dummycase_t cases[] = {
+        {{0xBD, 0xF8, 0x20}, {0x2008, 0x2108}},  // LDA abs,X across a page: the unfixed address first
+        {{0xBD, 0x02, 0x20}, {0x2012}},          // no carry, no extra read
+        {{0xB9, 0xF8, 0x20}, {0x2008, 0x2108}},  // LDA abs,Y
+        {{0xB1, 0x40}, {0x2008, 0x2108}},        // LDA (zp),Y
+        {{0x9D, 0x00, 0x20}, {0x2010}},          // STA abs,X reads its own target
+        {{0x99, 0xF8, 0x20}, {0x2008}},          // STA abs,Y across a page
+        {{0x91, 0x40}, {0x2008}},                // STA (zp),Y
+        {{0x1E, 0xF8, 0x20}, {0x2008, 0x2108}},  // ASL abs,X: dummy read, then the real one
+        {{0xDB, 0x00, 0x20}, {0x2010, 0x2010}},  // DCP abs,Y without a carry reads twice too
+        {{0x1C, 0xF8, 0x20}, {0x2008, 0x2108}},  // NOP abs,X
+        {{0x0C, 0x02, 0x20}, {0x2002}},          // NOP abs reads
+        {{0x9E, 0xF8, 0x20}, {0x2008}},          // SHX
+    };
+    b.ctx.readpages[2] = nullptr;
+    b.ctx.readfuncs[2] = record_read;
+    b.ctx.writepages[2] = nullptr;
+    b.ctx.writefuncs[2] = record_write;
+    for (const dummycase_t &c : cases) {
+        SCOPED_TRACE(c.code[0]);
+        for (size_t i = 0; i < c.code.size(); i++) poke(b, 0x9000 + i, {c.code[i]});
+        b.ctx.pc = 0x9000;
+        b.ctx.x = b.ctx.y = 0x10;
+        readcount = 0;
+        dead6502_step();
+        EXPECT_EQ(std::vector<u32>(readaddresses, readaddresses + std::min(readcount, 8)), c.reads);
     }
 }
 
@@ -517,6 +793,21 @@ TEST(cpu_table, matches_documented_opcodes) {
         {"sty", "zpg 84 3, zpx 94 4, abs 8C 4"},
         {"tax", "imp AA 2"}, {"tay", "imp A8 2"}, {"tsx", "imp BA 2"}, {"txa", "imp 8A 2"},
         {"txs", "imp 9A 2"}, {"tya", "imp 98 2"},
+        // Undocumented
+        {"*slo", "inx 03 8, zpg 07 5, abs 0F 6, iny 13 8, zpx 17 6, aby 1B 7, abx 1F 7"},
+        {"*rla", "inx 23 8, zpg 27 5, abs 2F 6, iny 33 8, zpx 37 6, aby 3B 7, abx 3F 7"},
+        {"*sre", "inx 43 8, zpg 47 5, abs 4F 6, iny 53 8, zpx 57 6, aby 5B 7, abx 5F 7"},
+        {"*rra", "inx 63 8, zpg 67 5, abs 6F 6, iny 73 8, zpx 77 6, aby 7B 7, abx 7F 7"},
+        {"*dcp", "inx C3 8, zpg C7 5, abs CF 6, iny D3 8, zpx D7 6, aby DB 7, abx DF 7"},
+        {"*isc", "inx E3 8, zpg E7 5, abs EF 6, iny F3 8, zpx F7 6, aby FB 7, abx FF 7"},
+        {"*sax", "zpg 87 3, zpy 97 4, abs 8F 4, inx 83 6"},
+        {"*lax", "zpg A7 3, zpy B7 4, abs AF 4, aby BF 4, inx A3 6, iny B3 5"},
+        {"*anc", "imm 0B 2, imm 2B 2"}, {"*alr", "imm 4B 2"}, {"*arr", "imm 6B 2"}, {"*axs", "imm CB 2"},
+        {"*sbc", "imm EB 2"}, {"*ane", "imm 8B 2"}, {"*lxa", "imm AB 2"}, {"*las", "aby BB 4"},
+        {"*sha", "aby 9F 5, iny 93 6"}, {"*shx", "aby 9E 5"}, {"*shy", "abx 9C 5"}, {"*tas", "aby 9B 5"},
+        {"*nop", "imp 1A 2, imp 3A 2, imp 5A 2, imp 7A 2, imp DA 2, imp FA 2, imm 80 2, imm 82 2, imm 89 2, "
+                 "imm C2 2, imm E2 2, zpg 04 3, zpg 44 3, zpg 64 3, zpx 14 4, zpx 34 4, zpx 54 4, zpx 74 4, "
+                 "zpx D4 4, zpx F4 4, abs 0C 4, abx 1C 4, abx 3C 4, abx 5C 4, abx 7C 4, abx DC 4, abx FC 4"},
     };
     // clang-format on
     const std::pair<const char *, u8> modes[] = {
@@ -541,7 +832,9 @@ TEST(cpu_table, matches_documented_opcodes) {
             const dead6502_opinfo_t &info = dead6502_opinfo(static_cast<u8>(op));
             SCOPED_TRACE(op);
             EXPECT_TRUE(info.implemented);
-            EXPECT_STREQ(info.mnemonic, row.mnemonics);
+            const bool undocumented = row.mnemonics[0] == '*';
+            EXPECT_EQ(info.undocumented, undocumented);
+            EXPECT_STREQ(info.mnemonic, row.mnemonics + undocumented);
             EXPECT_EQ(info.mode, modenum);
             EXPECT_EQ(info.cycles, cycles);
             EXPECT_FALSE(seen[op]);
@@ -550,29 +843,37 @@ TEST(cpu_table, matches_documented_opcodes) {
             pos = end + 1;
         }
     }
-    EXPECT_EQ(count, 151);
+    EXPECT_EQ(count, 244);
     for (int op = 0; op < 256; op++) {
         if (seen[op]) continue;
         const dead6502_opinfo_t &info = dead6502_opinfo(static_cast<u8>(op));
+        EXPECT_EQ(op & 0x0F, 0x02) << op;  // the twelve that lock the chip up
         EXPECT_FALSE(info.implemented) << op;
-        EXPECT_STREQ(info.mnemonic, "???");
+        EXPECT_TRUE(info.undocumented) << op;
+        EXPECT_STREQ(info.mnemonic, "jam");
         EXPECT_EQ(info.cycles, 0);
     }
 }
 
-// Every undocumented opcode stops the step with the PC on it.
-TEST(cpu_table, every_undocumented_opcode_stops) {
+// The twelve opcodes that lock the chip up stop the step with the PC on them, and nothing else does.
+TEST(cpu_table, only_jam_opcodes_stop) {
     bus_t b;
     bus_init(b);
-    ::testing::internal::CaptureStdout();
+    int stops = 0;
     for (int op = 0; op < 256; op++) {
-        if (dead6502_opinfo(static_cast<u8>(op)).implemented) continue;
-        poke(b, 0x9000, {static_cast<u8>(op)});
+        poke(b, 0x9000, {static_cast<u8>(op), 0x00, 0x30});
         b.ctx.pc = 0x9000;
-        EXPECT_TRUE(dead6502_step() & DEAD6502_BADOPCODE) << op;
-        EXPECT_EQ(b.ctx.pc, 0x9000);
+        b.ctx.s = 0xFF;
+        ::testing::internal::CaptureStdout();
+        const bool stopped = dead6502_step() & DEAD6502_BADOPCODE;
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(stopped, !dead6502_opinfo(static_cast<u8>(op)).implemented) << op;
+        if (stopped) {
+            EXPECT_EQ(b.ctx.pc, 0x9000);
+        }
+        stops += stopped;
     }
-    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(stops, 12);
 }
 
 }  // namespace
@@ -737,7 +1038,7 @@ TEST(cpu_run, matches_stepping) {
 
 // An unimplemented opcode ends the run with PC left on it and the cycles it burned on the clock.
 TEST_F(cpu_core, run_stops_on_a_bad_opcode) {
-    poke(b, 0x9000, {0xEA, 0xFF});
+    poke(b, 0x9000, {0xEA, 0x02});
     dead6502_burn(3);
     i32 clock = 10;
     ::testing::internal::CaptureStdout();

@@ -1,4 +1,4 @@
-// nestest in automation mode against the reference trace, up to its first undocumented opcode.
+// nestest in automation mode against the whole reference trace, undocumented opcodes included.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,12 +22,10 @@ const mapper_t testboard = {0, noreset, nullptr, nullptr, nullptr};
 struct traceline_t {
     unsigned pc, a, x, y, p, sp;
     long cyc;
-    bool undocumented;
 };
 
 bool parse(const std::string &line, traceline_t *t) {
     if (line.size() < 20 || std::sscanf(line.c_str(), "%4X", &t->pc) != 1) return false;
-    t->undocumented = line[15] == '*';
     const size_t regs = line.find("A:");
     const size_t cyc = line.find("CYC:");
     if (regs == std::string::npos || cyc == std::string::npos) return false;
@@ -36,7 +34,7 @@ bool parse(const std::string &line, traceline_t *t) {
            std::sscanf(line.c_str() + cyc, "CYC:%ld", &t->cyc) == 1;
 }
 
-TEST(nestest, matches_reference_trace_until_first_undocumented_opcode) {
+TEST(nestest, matches_the_whole_reference_trace) {
     const std::string image = read_file(shared_path("roms/nes/nestest.nes"));
     const std::string log = read_file(shared_path("roms/nes/nestest.log"));
     ASSERT_GE(image.size(), 16u + 16384u);
@@ -57,7 +55,6 @@ TEST(nestest, matches_reference_trace_until_first_undocumented_opcode) {
     std::string line;
     long cycles = 7;  // the reference starts after the 7-cycle reset sequence
     int number = 0;
-    bool reached = false;
     while (std::getline(lines, line)) {
         number++;
         traceline_t t{};
@@ -72,24 +69,14 @@ TEST(nestest, matches_reference_trace_until_first_undocumented_opcode) {
                           ((cpu->p ^ t.p) & ~0x10u) == 0 && cpu->s == t.sp && cycles == t.cyc;
         ASSERT_TRUE(same) << "first difference at line " << number << "\n  expected: " << line
                           << "\n  got:      " << got;
-        if (t.undocumented) {
-            ::testing::internal::CaptureStdout();
-            const u32 n = dead6502_step();
-            const std::string out = ::testing::internal::GetCapturedStdout();
-            EXPECT_TRUE(n & DEAD6502_BADOPCODE);
-            EXPECT_EQ(cpu->pc, t.pc);
-            char expected[64];
-            std::snprintf(expected, sizeof(expected), "dead6502: bad opcode at $%04X\n", t.pc);
-            EXPECT_EQ(out, expected);
-            reached = true;
-            break;
-        }
         const u32 n = dead6502_step();
         ASSERT_EQ(n & DEAD6502_BADOPCODE, 0u) << "line " << number;
         cycles += n;
     }
-    EXPECT_TRUE(reached);
-    EXPECT_GT(number, 5000);
+    EXPECT_EQ(number, 8991);
+    // Both result bytes: 0 when every official and undocumented test passed.
+    EXPECT_EQ(dead6502_read(2), 0);
+    EXPECT_EQ(dead6502_read(3), 0);
     nes_unload();
 }
 

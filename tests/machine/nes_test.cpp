@@ -198,15 +198,18 @@ u8 dma_source(u32 addr) {
     return static_cast<u8>(addr ^ 0x5A);
 }
 
+// The copy starts at the sprite-memory address of $2003, wraps, and leaves the address as it was.
 TEST_F(machine, sprite_dma_reads_through_handlers_and_burns_512_cycles) {
     mem_setread(5, dma_source);
     dmareads = 0;
     nes->spraddr = 0x80;
     nes_write_4000(0x4014, 0x57);
     EXPECT_EQ(dmareads, 256);
-    for (int i = 0; i < 256; i++) ASSERT_EQ(nes->sprmem[i], static_cast<u8>((0x5700 + i) ^ 0x5A));
+    for (int i = 0; i < 256; i++) ASSERT_EQ(nes->sprmem[(0x80 + i) & 255], static_cast<u8>((0x5700 + i) ^ 0x5A)) << i;
+    EXPECT_EQ(nes->spraddr, 0x80);
     EXPECT_EQ(dead6502_step(), 514u);  // the next NOP carries the burn
     // A DMA from work RAM sees its mirror.
+    nes->spraddr = 0;
     nes->ram[0x10] = 0x99;
     nes_write_4000(0x4014, 0x08);
     EXPECT_EQ(nes->sprmem[0x10], 0x99);

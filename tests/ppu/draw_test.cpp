@@ -127,7 +127,7 @@ TEST_F(PpuDraw, LowerSpriteWinsEvenBehindTheBackground) {
     for (int x = 24; x < 28; x++) EXPECT_EQ(at(x), 16 + 4 + 1) << x;
 }
 
-TEST_F(PpuDraw, BehindSpriteShowsOverTransparentAttributePixelsWhichStillHit) {
+TEST_F(PpuDraw, BehindSpriteShowsOverTransparentAttributePixelsWhichDoNotHit) {
     blank_background();
     filltile(0, 1, [](int, int) { return 1; });
     nes->nametables[0][0x3C0] = 0x0A;  // attribute 2 for the top 32x16: transparent pixels are 8
@@ -135,7 +135,7 @@ TEST_F(PpuDraw, BehindSpriteShowsOverTransparentAttributePixelsWhichStillHit) {
     drawline(10);
     EXPECT_EQ(at(15), 8);
     EXPECT_EQ(at(16), 16 + 1);
-    EXPECT_TRUE(nes->status & 0x40);
+    EXPECT_FALSE(nes->status & 0x40);
 }
 
 TEST_F(PpuDraw, EightSpritesPerLineAndTheOverflowFlag) {
@@ -227,8 +227,12 @@ TEST_F(PpuDraw, SpriteZeroHitConditions) {
         {"x 254 tests pixel 254", 254, 0x1E, true},
         {"never at x 255", 255, 0x1E, false},
         {"background off", 100, 0x16, false},
-        {"x below 8 with sprites clipped", 7, 0x1A, false},
-        {"x below 8 unclipped", 7, 0x1E, true},
+        {"x 0 with sprites clipped", 0, 0x1A, false},
+        {"x 0 with the background clipped", 0, 0x1C, false},
+        {"x 0 with both clipped", 0, 0x18, false},
+        {"x 1 with sprites clipped hits at pixel 8", 1, 0x1A, true},
+        {"x 1 with the background clipped hits at pixel 8", 1, 0x1C, true},
+        {"x 0 unclipped", 0, 0x1E, true},
         {"x 8 with sprites clipped", 8, 0x1A, true},
     };
     for (const auto &c : cases) {
@@ -239,16 +243,21 @@ TEST_F(PpuDraw, SpriteZeroHitConditions) {
         drawline(25);
         EXPECT_EQ((nes->status & 0x40) != 0, c.hit);
     }
-    // A transparent background under the sprite never hits.
-    std::memset(nes->nametables[0], 0, 32);
-    nes->status = 0;
-    nes->control1 = 0x1E;
-    setsprite(0, 100, 1, 0, 100);
-    drawline(101);
-    EXPECT_EQ(nes->status & 0x40, 0);
+    // A transparent background under the sprite never hits, whatever its palette.
+    for (u8 attribute : {0x00, 0x55, 0xAA, 0xFF}) {
+        SCOPED_TRACE(attribute);
+        std::memset(nes->nametables[0], 0, 32);
+        std::memset(nes->nametables[0] + 0x3C0, attribute, 64);
+        nes->status = 0;
+        nes->control1 = 0x1E;
+        setsprite(0, 100, 1, 0, 100);
+        drawline(101);
+        EXPECT_EQ(nes->status & 0x40, 0);
+    }
 }
 
-TEST_F(PpuDraw, SpriteZeroHitCountsAHigherSpriteUnderItsTransparentPixels) {
+// Only sprite 0's own opaque pixels hit: another sprite under its transparent ones does not.
+TEST_F(PpuDraw, SpriteZeroHitIgnoresAHigherSpriteUnderItsTransparentPixels) {
     blank_background();
     filltile(0, 2, [](int, int) { return 2; });
     filltile(0, 1, [](int, int) { return 1; });
@@ -257,7 +266,7 @@ TEST_F(PpuDraw, SpriteZeroHitCountsAHigherSpriteUnderItsTransparentPixels) {
     setsprite(0, 24, 0x10, 0, 50);  // fully transparent sprite 0
     setsprite(5, 24, 1, 0, 50);
     drawline(25);
-    EXPECT_TRUE(nes->status & 0x40);
+    EXPECT_FALSE(nes->status & 0x40);
 }
 
 TEST_F(PpuDraw, FlipsAndTallSprites) {

@@ -52,6 +52,31 @@ TEST_F(PpuIo, ControlWritesAndWriteOnlyReads) {
     for (u32 a : {0x2000u, 0x2001u, 0x2003u, 0x2005u, 0x2006u, 0x3FF8u}) EXPECT_EQ(ppu_read(a), 0x5A) << a;
 }
 
+// Turning NMI on while the vertical-blank flag is up raises one, unless it already was on or the
+// vertical-blank event (up to cycle 2) will still see it.
+TEST_F(PpuIo, EnablingNmiDuringVerticalBlank) {
+    struct {
+        const char *name;
+        u8 status, nmienable, value;
+        i32 cycles;
+        bool raised;
+    } cases[] = {
+        {"flag up, turned on", 0x80, 0, 0x80, 100, true},    {"flag down", 0x00, 0, 0x80, 100, false},
+        {"already on", 0x80, 0x80, 0x80, 100, false},        {"turned off", 0x80, 0x80, 0x00, 100, false},
+        {"before the event looks", 0x80, 0, 0x80, 1, false}, {"from cycle 2", 0x80, 0, 0x80, 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nes->cpu.pending = 0;
+        nes->status = c.status;
+        nes->nmienable = c.nmienable;
+        ppucycles = c.cycles;
+        ppu_write(0x2000, c.value);
+        EXPECT_EQ((nes->cpu.pending & 1) != 0, c.raised);
+    }
+    nes->cpu.pending = 0;
+}
+
 TEST_F(PpuIo, StatusReadClearsOnlyVblankAndTheToggle) {
     nes->status = 0xE0;
     nes->readbuf = 0xFF;
@@ -206,24 +231,50 @@ TEST_F(PpuIo, A12RisingEdgeOnTheBusCallsTheLineHook) {
     EXPECT_EQ(linecalls.size(), 2u);
 }
 
-TEST_F(PpuIo, TileCacheRefreshesOnTheSixteenthByte) {
-    std::memset(cache, 0xAA, sizeof(cache));
-    std::memset(cache_hflip, 0xAA, sizeof(cache_hflip));
-    const u16 tile = 0x1230;  // page 4, offset $230
-    setaddr(tile);
-    for (int i = 0; i < 15; i++) ppu_write(0x2007, static_cast<u8>(0x80 >> (i & 7)));
-    for (int i = 0; i < 16; i++) {
-        EXPECT_EQ(cache[tile + i], 0xAA);
-        EXPECT_EQ(cache_hflip[tile + i], 0xAA);
+// Every pattern byte written through the data port shows at once in the line renderer and in both
+// caches, whatever the order and however much of the tile is written.
+TEST_F(PpuIo, TileCacheFollowsEveryPatternWrite) {
+    struct {
+        const char *name;
+        std::vector<int> order;  // bytes of the tile in the order they are written
+    } cases[] = {
+        {"in order", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"reversed", {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"one plane only", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"upper plane first", {8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3}},
+        {"one row only", {5, 13}},
+        {"byte 15 first", {15, 0, 1, 2}},
+    };
+    const u16 tile = 0x0230;  // tile $23 of the first table
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(pattern, 0, sizeof(pattern));
+        std::memset(cache, 0, sizeof(cache));
+        std::memset(cache_hflip, 0, sizeof(cache_hflip));
+        for (int i : c.order) {
+            setaddr(tile + i);
+            ppu_write(0x2007, static_cast<u8>(i * 37 + 11));
+        }
+        u8 want[16], want_hflip[16];
+        convert_tile(pattern + tile, want);
+        convert_tile_hflip(pattern + tile, want_hflip);
+        EXPECT_EQ(std::memcmp(cache + tile, want, 16), 0);
+        EXPECT_EQ(std::memcmp(cache_hflip + tile, want_hflip, 16), 0);
+        std::memset(nes->nametables[0], 0x23, 0x3C0);
+        std::memset(nes->nametables[0] + 0x3C0, 0, 64);
+        nes->control0 = 0;
+        nes->control1 = 0x0A;
+        nes->scrollx = 0;
+        for (int y = 0; y < 8; y++) {
+            nes->scroll = static_cast<u32>(y) << 12;
+            ppu_drawline(screenline);
+            for (int x = 0; x < 8; x++) {
+                const u8 lo = pattern[tile + y], hi = pattern[tile + 8 + y];
+                const int expected = ((lo >> (7 - x)) & 1) | (((hi >> (7 - x)) & 1) << 1);
+                ASSERT_EQ(screenline[8 + x], expected) << "row " << y << " column " << x;
+            }
+        }
     }
-    ppu_write(0x2007, 0x01);
-    u8 want[16], want_hflip[16];
-    std::memset(want, 0xAA, 16);
-    std::memset(want_hflip, 0xAA, 16);
-    convert_tile(pattern + tile, want);
-    convert_tile_hflip(pattern + tile, want_hflip);
-    EXPECT_EQ(std::memcmp(cache + tile, want, 16), 0);
-    EXPECT_EQ(std::memcmp(cache_hflip + tile, want_hflip, 16), 0);
     // ppumem_write follows the same rule; a page without caches is left alone.
     nes->cachepages[0] = nullptr;
     ppumem_write(0x000F, 0xFF);

@@ -39,7 +39,7 @@ const rom_case_t rom_cases[] = {
     {"nes/rb_lala.nes", 300, "--hash", "9691C8F55C273073\n"},
     {"nes/rb_cheril-the-goddess.nes", 300, "--hash", "594E68585D7322EE\n"},
     {"nes/rb_yun.nes", 300, "--hash", "0648D6FBD69D57AB\n"},
-    {"nes/rb_novathesquirrel.nes", 300, "--hash", "40CF63A8B760A778\n"},
+    {"nes/rb_novathesquirrel.nes", 300, "--hash", "767BAE656BAF44F0\n"},
     {"nes/rb_jetpaco.nes", 600, "--hash", "129898680130BAFA\n"},
 };
 

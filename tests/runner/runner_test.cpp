@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "shell/vimbra.hpp"
+#include "state/state.hpp"
 #include "test_support.hpp"
 
 // The option parser and formatters are compiled into the runner only; the tests take them in directly.
@@ -259,5 +261,67 @@ TEST(Runner, StatesBetweenRuns) {
     EXPECT_EQ(resumed.status, 0);
     EXPECT_EQ(resumed.out, whole.out);
     EXPECT_EQ(run("--frames 5 --load-state '" + std::string(curdir) + "/none.state' '" + game + "'").status, 2);
+}
+}  // namespace
+
+namespace {
+std::string runner_home() { return std::string(curdir) + "/runner-home"; }
+
+TEST(Runner, NeverWritesTheConfiguration) {
+    std::string game = image({0x4C, 0x00, 0xC0});
+    std::string cfg = runner_home() + "/vimbra.cfg";
+    ASSERT_EQ(run("--frames 2 " + game).status, 0);
+    EXPECT_TRUE(read_file(cfg).empty()) << "a first run created the configuration";
+    write_file(cfg, "Limit FPS = 1\nPalette Hue = 3\n");
+    ASSERT_EQ(run("--frames 2 " + game).status, 0);
+    EXPECT_EQ(read_file(cfg), "Limit FPS = 1\nPalette Hue = 3\n");
+}
+
+TEST(Runner, OutputsThatCannotBeWrittenFailTheRun) {
+    std::string game = image({0x4C, 0x00, 0xC0});
+    std::string nowhere = std::string(curdir) + "/no-such-dir/out";
+    EXPECT_EQ(run("--frames 1 --screen '" + nowhere + ".png' " + game).status, 4);
+    EXPECT_EQ(run("--frames 1 --wav '" + nowhere + ".wav' " + game).status, 4);
+    // A state is written beside the old file and renamed over it: a failed save leaves the old one whole.
+    std::string state = std::string(curdir) + "/keep.state";
+    ASSERT_EQ(run("--frames 1 --save-state '" + state + "' " + game).status, 0);
+    std::string before = read_file(state);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(read_file(state + ".tmp").empty());
+    std::filesystem::create_directory(state + ".tmp");  // the temporary file cannot be created
+    EXPECT_EQ(run("--frames 3 --save-state '" + state + "' " + game).status, 4);
+    EXPECT_EQ(read_file(state), before);
+}
+
+// The frame-counting game runs until it is killed; its battery file must hold a count from that run.
+TEST(Runner, BatteryRamSurvivesAKill) {
+    std::string home = runner_home();
+    std::filesystem::create_directories(home);
+    std::string game = std::string(curdir) + "/bat.nes";
+    write_file(game, frame_counter_image());
+    std::string battery = home + "/state/bat.sramstate";
+    std::string runner = runner_path();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("VIMBRA_HOME", home.c_str(), 1);
+        if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
+        execl(runner.c_str(), runner.c_str(), "--frames", "100000000", game.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // Wait for the first flush (a few seconds of play), then pull the plug.
+    for (int i = 0; i < 600 && read_file(battery).empty(); i++) usleep(100 * 1000);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    std::string file = read_file(battery);
+    ASSERT_EQ(file.size(), 8u + 8 + 32772 + 8) << "no whole battery file after the kill";
+    EXPECT_EQ(file.substr(8, 4), "SRAM");
+    const u8 *ram = reinterpret_cast<const u8 *>(file.data()) + 8 + 8 + 4;
+    u32 count = ram[0] | ram[1] << 8 | ram[2] << 16;
+    // Written after a whole number of flush intervals: frames - 1 counted.
+    EXPECT_GE(count + 1, static_cast<u32>(SRAM_FLUSHFRAMES));
+    EXPECT_EQ((count + 1) % SRAM_FLUSHFRAMES, 0u) << count;
 }
 }  // namespace

@@ -1,11 +1,13 @@
+#include "shell/misc.hpp"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/file.hpp"
-#include "shell/misc.hpp"
 #include "shell/vimbra.hpp"
 #include "test_support.hpp"
 
@@ -36,5 +38,24 @@ TEST(Bios, FoundPlainGzipShortAndMissing) {
     EXPECT_NE(out.find("found 'disksys.rom.gz'\n"), std::string::npos);
     EXPECT_NE(out.find("failed to load 'nsf_bios.bin', rom is too small\n"), std::string::npos);
     EXPECT_NE(out.find("failed to load bios 'hle_fds.bin.gz'\n"), std::string::npos);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(file_close(i), -1) << "handle " << i << " left open";
+}
+
+// The player program built beside the executable reaches a fresh data directory once and is never overwritten.
+TEST(Bios, PlayerIsCopiedIntoTheDataDirectoryOnlyWhenMissing) {
+    file_init();
+    std::string dir = test_fresh_home();
+    EXPECT_EQ(install_bios("nsf_bios.bin"), 0);
+    std::string copied = read_file(dir + "/nsf_bios.bin");
+    ASSERT_EQ(copied.size(), 4096u);
+    EXPECT_EQ(static_cast<u8>(copied[0xFFD]) & 0xF0, 0x30);  // the reset vector points into $3000-$3FFF
+    write_file(dir + "/nsf_bios.bin", "mine");
+    EXPECT_EQ(install_bios("nsf_bios.bin"), 0);
+    EXPECT_EQ(read_file(dir + "/nsf_bios.bin"), "mine");
+    std::remove((dir + "/nsf_bios.bin").c_str());
+    write_file(dir + "/nsf_bios.bin.gz", "packed");
+    EXPECT_EQ(install_bios("nsf_bios.bin"), 0);
+    EXPECT_EQ(read_file(dir + "/nsf_bios.bin"), "");
+    EXPECT_NE(install_bios("no_such_bios.bin"), 0);
     for (int i = 0; i < 16; i++) EXPECT_EQ(file_close(i), -1) << "handle " << i << " left open";
 }

@@ -1,13 +1,17 @@
+#include "shell/vimbra.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless.hpp"
 #include "shell/config.hpp"
-#include "shell/vimbra.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -54,7 +58,7 @@ TEST(Main, StartupAndShutdownWithoutImage) {
                              "failed to load bios 'genie.rom.gz'",
                              "failed to load bios 'disksys.rom.gz'",
                              "failed to load bios 'hle_fds.bin.gz'",
-                             "failed to load bios 'nsf_bios.bin.gz'",
+                             "found 'nsf_bios.bin'",
                              "trying to load rom passed as parameter",
                              "everything initialized ok, beginning main loop",
                              "exiting...",
@@ -107,4 +111,22 @@ TEST(Main, MappersListsBoardsWithoutTouchingTheDataDirectory) {
     EXPECT_NE(out.find("\nsupported unif mappers:\n"), std::string::npos);
     struct stat st;
     EXPECT_EQ(stat(home.c_str(), &st), -1);
+}
+
+// The SDL program, when the test build has it: without SDL there is nothing to run, and the launcher must see it.
+TEST(Main, SdlStartFailureSaysWhyAndFails) {
+    std::filesystem::path program = std::filesystem::canonical("/proc/self/exe").parent_path() / "vimbra";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "built without the SDL program";
+    std::string cmd =
+        "SDL_VIDEODRIVER=no-such-driver VIMBRA_HOME='" + std::string(curdir) + "' '" + program.string() + "' 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_NE(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(out.find("error: sdl init failed: "), std::string::npos) << out;
 }

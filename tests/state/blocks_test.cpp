@@ -68,19 +68,29 @@ TEST(Blocks, HeaderChecks) {
     EXPECT_EQ(nes->cpu.a, 2);
 }
 
-TEST(Blocks, UnknownBlocksAreSkippedAndShortBlocksEndTheLoad) {
+TEST(Blocks, UnknownBlocksAreSkippedAndDamagedFilesChangeNothing) {
     nes_init();
     EXPECT_EQ(load_bytes(header() + block("XTRA", 10, std::string(10, 'x')) + cpu_block(7) + END), 0);
     EXPECT_EQ(nes->cpu.a, 7);
-    // A truncated block ends the load; blocks before it stay applied.
-    std::string truncated = header() + cpu_block(8) + block("NES\0", 6177, std::string(100, '\x11'));
     nes->ram[0] = 0;
-    EXPECT_EQ(load_bytes(truncated), 0);
-    EXPECT_EQ(nes->cpu.a, 8);
-    EXPECT_EQ(nes->ram[0], 0);
-    // A hostile size on an unknown block must not loop or read anywhere.
-    EXPECT_EQ(load_bytes(header() + block("ZZZZ", 0xFFFFFFF0u, "") + cpu_block(9)), 0);
-    EXPECT_EQ(nes->cpu.a, 8);
+    struct row_t {
+        const char *name;
+        std::string bytes;
+    } rows[] = {
+        {"truncated block", header() + cpu_block(8) + block("NES\0", 6177, std::string(100, '\x11'))},
+        {"no end block", header() + cpu_block(8)},
+        {"cut block header", header() + cpu_block(8) + "EN"},
+        {"size other than the block's", header() + block("CPU\0", 15, std::string(15, '\x08')) + END},
+        {"hostile size on an unknown block", header() + cpu_block(8) + block("ZZZZ", 0xFFFFFFF0u, "") + END},
+        {"unknown block past the end", header() + cpu_block(8) + block("ZZZZ", 100, "ab")},
+        {"unknown block beyond the cap", header() + cpu_block(8) + block("ZZZZ", 5 << 20, "") + END},
+    };
+    for (const row_t &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(load_bytes(r.bytes), 1);
+        EXPECT_EQ(nes->cpu.a, 7);
+        EXPECT_EQ(nes->ram[0], 0);
+    }
 }
 
 TEST(Blocks, GzipStateLoadsLikePlain) {
@@ -95,7 +105,7 @@ TEST(Blocks, WriterSkipsEmptyMemoryBlocksAndRejectsBadTypes) {
     int h = file_open(path.c_str(), "uwb");
     u8 empty[BLOCKSIZE_SRAM] = {};
     EXPECT_EQ(blocks_save(h, BLOCK_SRAM, empty), 0);
-    EXPECT_EQ(blocks_save(h, 12, empty), 1);
+    EXPECT_EQ(blocks_save(h, BLOCK_TYPES, empty), 1);
     EXPECT_EQ(blocks_save(h, 0, empty), 1);
     blocks_save(h, BLOCK_END, nullptr);
     file_close(h);

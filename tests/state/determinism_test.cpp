@@ -1,6 +1,7 @@
 // States on real software: a state saved mid-game and loaded into a fresh machine must continue exactly.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/file.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/input.hpp"
+#include "platform/video.hpp"
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "shell/vimbra.hpp"
@@ -36,8 +38,18 @@ void run(int frames, int start_from = -1, int start_to = -1) {
     }
 }
 
+// The display colours of palette entries 0-31, as video output converts the picture with them.
+std::vector<u16> colours() { return std::vector<u16>(palette16, palette16 + 32); }
+
+// Palette indices, the colours a person sees, and work RAM.
 std::string snapshot() {
-    std::string s(reinterpret_cast<const char *>(headless_frame_indices()), 256 * 240);
+    const u8 *indices = headless_frame_indices();
+    std::string s(reinterpret_cast<const char *>(indices), 256 * 240);
+    for (int i = 0; i < 256 * 240; i++) {
+        const u16 c = palette16[indices[i]];
+        s.push_back(static_cast<char>(c & 0xFF));
+        s.push_back(static_cast<char>(c >> 8));
+    }
     s.append(reinterpret_cast<const char *>(nes->ram), sizeof(nes->ram));
     return s;
 }
@@ -59,6 +71,7 @@ TEST_P(Determinism, LoadedStateContinuesIdentically) {
     ASSERT_EQ(loadrom(image.c_str()), 0);
     run(200, 120, 128);  // past the title, into the game where Start leads there
     std::string path = std::string(curdir) + "/mid.state";
+    const std::vector<u16> saved_colours = colours();
     std::string first = save_to(path);
     EXPECT_EQ(save_to(path + "2"), first);  // saving twice without running gives the same file
     run(120, 10, 14);
@@ -73,13 +86,26 @@ TEST_P(Determinism, LoadedStateContinuesIdentically) {
     run(120, 10, 14);
     EXPECT_TRUE(snapshot() == expected) << "the machine diverged after loading the state";
     unloadrom();
+
+    // Loaded into a fresh run, before the game writes anything, the colours are those of the saved frame.
+    ASSERT_EQ(loadrom(image.c_str()), 0);
+    h = file_open(path.c_str(), "rb");
+    ASSERT_EQ(nes_loadstate(h), 0);
+    file_close(h);
+    EXPECT_EQ(colours(), saved_colours);
+    unloadrom();
 }
 
 INSTANTIATE_TEST_SUITE_P(RealSoftware, Determinism,
-                         ::testing::Values("rb_jetpaco.nes", "rb_novathesquirrel.nes", "BladeBuster.nes"),
+                         ::testing::Values("rb_jetpaco.nes", "rb_novathesquirrel.nes", "BladeBuster.nes",
+                                           "mmc5test_v2.nes", "test_vrc7.nes", "envelope_5b.nes",
+                                           "test_n163_longwave.nes", "m22chrbankingtest_0-127.nes"),
                          [](const auto &info) {
                              std::string n = info.param;
-                             return n.substr(0, n.find('.'));
+                             n = n.substr(0, n.find('.'));
+                             for (char &c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
                          });
 
 TEST(BatterySave, SurvivesUnloadAndReload) {

@@ -1,16 +1,19 @@
+#include "state/state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "cart/cart_support.hpp"
 #include "cart/rom.hpp"
+#include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
 #include "platform/file.hpp"
 #include "shell/config.hpp"
 #include "shell/vimbra.hpp"
 #include "state/blocks.hpp"
-#include "state/state.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -76,9 +79,9 @@ TEST_F(Fixture, CartridgeWithoutRamsWritesOnlyTheFixedBlocksAndSavesAreRepeatabl
     nes->ram[5] = 9;
     nes->apuregs[3] = 0x77;
     std::string a = save("a.state"), b = save("b.state");
-    EXPECT_EQ(block_list(a), "NES CPU PPU APU MAPR END ");
+    EXPECT_EQ(block_list(a), "CRC NES CPU PPU APU MAPR END ");
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.size(), 8u + 6 * 8 + 6177 + 16 + 284 + 22 + 257);
+    EXPECT_EQ(a.size(), 8u + 7 * 8 + 4 + 6177 + 16 + 284 + 22 + 257);
 }
 
 TEST_F(Fixture, RoundTripOfMachineAndMemories) {
@@ -93,7 +96,7 @@ TEST_F(Fixture, RoundTripOfMachineAndMemories) {
     nes->sprmem[255] = 0x56;
     nes->scanline = 240;
     std::string saved = save("r.state");
-    EXPECT_EQ(block_list(saved), "NES CPU PPU APU MAPR SRAM END ");
+    EXPECT_EQ(block_list(saved), "CRC NES CPU PPU APU MAPR SRAM END ");
 
     nes_init();
     nes->rom = &r;
@@ -118,7 +121,7 @@ TEST_F(Fixture, OversizedMemoriesAreCutNeverOverrun) {
     r.sram[32767] = 1;
     r.sram[40000] = 2;
     std::string saved = save("big.state");
-    EXPECT_EQ(block_list(saved), "NES CPU PPU APU MAPR SRAM END ");
+    EXPECT_EQ(block_list(saved), "CRC NES CPU PPU APU MAPR SRAM END ");
     // A smaller image reading the same file copies only what its own buffer holds.
     std::free(r.sram);
     r.sramsize = 4096;
@@ -148,11 +151,21 @@ TEST_F(Fixture, DiskChangesRoundTrip) {
     EXPECT_EQ(r.disk[10], static_cast<u8>(r.orig_disk[10] ^ 0xFF));
     EXPECT_EQ(r.disk[DISKSIDE_SIZE + 3], 0x99);
     EXPECT_EQ(r.disk[11], r.orig_disk[11]);
+
+    // Changes made for a disk with another number of sides are not applied.
+    std::string path = std::string(curdir) + "/quest.diskstate";
+    std::string changed = read_file(path);
+    changed[16] = 3;
+    write_file(path, changed);
+    std::memcpy(r.disk, r.orig_disk, size);
+    loaddiskstate();
+    EXPECT_EQ(std::memcmp(r.disk, r.orig_disk, size), 0);
 }
 
 TEST_F(Fixture, BatterySaveSurvivesAndDamageIsIgnored) {
     r.sramsize = 8192;
     r.sram = static_cast<u8 *>(std::calloc(r.sramsize, 1));
+    r.battery = 1;
     loadsramstate();  // no file yet: silent
     r.sram[0] = 0x5A;
     r.sram[8191] = 0xA5;
@@ -170,4 +183,164 @@ TEST_F(Fixture, BatterySaveSurvivesAndDamageIsIgnored) {
     std::memset(r.sram, 0, r.sramsize);
     loadsramstate();
     EXPECT_EQ(r.sram[0], 0);
+}
+
+TEST_F(Fixture, BatteryFilesOnlyForBatteryImages) {
+    r.sramsize = 8192;
+    r.sram = static_cast<u8 *>(std::calloc(r.sramsize, 1));
+    std::string path = std::string(curdir) + "/game.sramstate";
+    r.sram[7] = 0x42;
+    r.battery = 1;
+    savesramstate();
+    std::string file = read_file(path);
+    ASSERT_FALSE(file.empty());
+
+    r.battery = 0;  // the same RAM on a cartridge without a battery: no file is read or written
+    std::memset(r.sram, 0, r.sramsize);
+    loadsramstate();
+    EXPECT_EQ(r.sram[7], 0);
+    r.sram[7] = 0x43;
+    savesramstate();
+    sramstate_flush();
+    for (int i = 0; i < SRAM_FLUSHFRAMES; i++) sramstate_frame();
+    EXPECT_EQ(read_file(path), file);
+}
+
+TEST_F(Fixture, BatteryRamIsFlushedWhenChangedAtMostEveryFewSeconds) {
+    r.sramsize = 8192;
+    r.sram = static_cast<u8 *>(std::calloc(r.sramsize, 1));
+    r.battery = 1;
+    std::string path = std::string(curdir) + "/game.sramstate";
+    auto saved_byte = [&]() {
+        std::string f = read_file(path);
+        return f.size() > 24 ? static_cast<int>(static_cast<u8>(f[8 + 8 + 4 + 5])) : -1;
+    };
+    loadsramstate();  // no file yet: what the game starts with is what the file would hold
+    for (int i = 0; i < 2 * SRAM_FLUSHFRAMES; i++) sramstate_frame();
+    EXPECT_EQ(saved_byte(), -1) << "nothing changed, nothing written";
+
+    r.sram[5] = 1;
+    for (int i = 0; i < SRAM_FLUSHFRAMES - 1; i++) sramstate_frame();
+    EXPECT_EQ(saved_byte(), -1) << "written before the interval";
+    sramstate_frame();
+    EXPECT_EQ(saved_byte(), 1);
+
+    r.sram[5] = 2;
+    sramstate_flush();  // the menu opening
+    EXPECT_EQ(saved_byte(), 2);
+    std::remove(path.c_str());
+    sramstate_flush();
+    for (int i = 0; i < SRAM_FLUSHFRAMES; i++) sramstate_frame();
+    EXPECT_EQ(saved_byte(), -1) << "unchanged RAM written again";
+}
+
+namespace {
+// Offset of the payload of the first block named id, or npos.
+size_t payload_at(const std::string &file, const char *id) {
+    size_t at = 8;
+    while (at + 8 <= file.size()) {
+        if (file.compare(at, 4, id, 4) == 0) return at + 8;
+        at += 8 + get_le32(reinterpret_cast<const u8 *>(file.data()) + at + 4);
+    }
+    return std::string::npos;
+}
+
+void put32(std::string &file, size_t at, u32 v) {
+    for (int i = 0; i < 4; i++) file[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+std::string save_machine() {
+    std::string path = std::string(curdir) + "/m.state";
+    EXPECT_EQ(state_writefile(path.c_str(), nes_savestate), 0);
+    return read_file(path);
+}
+
+int load_machine(const std::string &bytes) {
+    std::string path = std::string(curdir) + "/in.state";
+    write_file(path, bytes);
+    int h = file_open(path.c_str(), "rb");
+    int result = nes_loadstate(h);
+    file_close(h);
+    return result;
+}
+}  // namespace
+
+// A state is checked whole before any of it is applied: a damaged or foreign one leaves the machine, the
+// board included, exactly as it was.
+TEST(StateLoad, RefusedStatesChangeNothing) {
+    file_init();
+    config_defaults();
+    rom_t *rom = attach(put_file("mmc3.nes", ines_image(8, 8, 4, 0x02)));
+    ASSERT_NE(rom, nullptr);
+    dead6502_write(0x8000, 6);
+    dead6502_write(0x8001, 3);
+    nes->ram[0x10] = 0x77;
+    rom->sram[5] = 9;
+    std::string good = save_machine();
+    ASSERT_NE(payload_at(good, "CRC\0"), std::string::npos);
+
+    struct row_t {
+        const char *name;
+        std::string bytes;
+    } rows[] = {
+        {"cut in the middle", good.substr(0, good.size() / 2)},
+        {"cut before its end block", good.substr(0, good.size() - 8)},
+        {"another image", good},
+        {"line outside a frame", good},
+        {"unknown interrupt bits", good},
+        {"memory longer than its block", good},
+    };
+    rows[2].bytes[payload_at(good, "CRC\0")] ^= 1;
+    put32(rows[3].bytes, payload_at(good, "PPU\0") + 272, 300);
+    rows[4].bytes[payload_at(good, "CPU\0") + 12] = static_cast<char>(0x84);
+    put32(rows[5].bytes, payload_at(good, "SRAM"), 40000);
+
+    dead6502_write(0x8001, 5);  // the running game moves on
+    nes->ram[0x10] = 0x11;
+    rom->sram[5] = 1;
+    std::string running = save_machine();
+    for (const row_t &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(load_machine(r.bytes), 1);
+        EXPECT_NE(state_lasterror()[0], 0);
+        EXPECT_EQ(save_machine(), running);
+    }
+    EXPECT_EQ(load_machine(rows[0].bytes), 1);
+    EXPECT_NE(std::string(state_lasterror()).find("damaged"), std::string::npos);
+    EXPECT_EQ(load_machine(rows[2].bytes), 1);
+    EXPECT_NE(std::string(state_lasterror()).find("another image"), std::string::npos);
+
+    EXPECT_EQ(load_machine(good), 0);
+    EXPECT_STREQ(state_lasterror(), "");
+    EXPECT_EQ(save_machine(), good);
+    // Files written before states named their image still load.
+    std::string older = good;
+    older.erase(8, 8 + BLOCKSIZE_CRC);
+    EXPECT_EQ(load_machine(running), 0);
+    EXPECT_EQ(load_machine(older), 0);
+    EXPECT_EQ(save_machine(), good);
+    detach(rom);
+}
+
+// Files the program wrote before: a machine state and a battery file of the frame-counting game.
+TEST(StateLoad, EarlierFilesStillLoad) {
+    file_init();
+    config_defaults();
+    rom_t *rom = attach(put_file("bat.nes", frame_counter_image()));
+    ASSERT_NE(rom, nullptr);
+    std::snprintf(config.statepath, sizeof(config.statepath), "%s/", curdir);
+    ASSERT_EQ(rom->battery, 1);
+    std::string data = std::string(VIMBRA_SOURCE) + "/tests/state/data/";
+    write_file(std::string(curdir) + "/bat.sramstate", read_file(data + "frame_counter.sramstate.gz"));
+    loadsramstate();
+    EXPECT_EQ(rom->sram[0], 99);
+
+    std::memset(rom->sram, 0, rom->sramsize);
+    int h = file_open((data + "frame_counter.state.gz").c_str(), "rb");
+    ASSERT_EQ(nes_loadstate(h), 0);
+    file_close(h);
+    EXPECT_EQ(rom->sram[0], 99);
+    for (int i = 0; i < 10; i++) ASSERT_EQ(nes_frame(), 0);
+    EXPECT_EQ(rom->sram[0], 109);  // the game goes on counting where it was saved
+    detach(rom);
 }

@@ -1,14 +1,14 @@
-// NES-NROM-128 and -256 by name: the fixed mapping of their board, CHR ROM bank 0.
+// NES-NROM-128 and -256 by name: the fixed mapping of their board, CHR ROM bank 0 or 8 KB of CHR RAM.
 #include "cart/boards/boards.hpp"
 #include "cart/rom.hpp"
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
 
+// Without CHR ROM the board has 8 KB of CHR RAM, like the other discrete boards.
 static void chr() {
-    // A named NROM image without CHR chunks has nothing else to show; CHR RAM only if something gave it.
     if (nes->rom->chrsize)
         mem_setchr8(0, 0);
-    else if (nes->rom->vram)
+    else
         mem_setvram8(0, 0);
 }
 
@@ -24,5 +24,5 @@ static void reset256(int) {
     chr();
 }
 
-const unif_board_t mapper_nes_nrom_128 = {{-1, reset128, nullptr, nullptr, nullptr}, "NES-NROM-128", 16, 8, 0, 0, 0, 0};
-const unif_board_t mapper_nes_nrom_256 = {{-1, reset256, nullptr, nullptr, nullptr}, "NES-NROM-256", 32, 8, 0, 0, 0, 0};
+const unif_board_t mapper_nes_nrom_128 = {{-1, reset128, nullptr, nullptr, nullptr}, "NES-NROM-128", 16, 8, 0, 0, 8, 0};
+const unif_board_t mapper_nes_nrom_256 = {{-1, reset256, nullptr, nullptr, nullptr}, "NES-NROM-256", 32, 8, 0, 0, 8, 0};

@@ -48,15 +48,69 @@ static bool setreg(u8 &reg, u8 value) {
     return true;
 }
 
+// The IRQ registers: none of them changes the map.
+static void irqwrite(u32 addr, u8 value) {
+    switch (addr & 0xE001) {
+        case 0xC000:
+            irqlatch = value;
+            break;
+        case 0xC001:
+            irqreload = 1;
+            irqcounter = 0;
+            break;
+        case 0xE000:
+            // Disabling also takes back a request the counter made and the CPU has not taken yet.
+            irqenabled = 0;
+            dead6502_getdata()->pending &= static_cast<u8>(~2);
+            break;
+        case 0xE001:
+            irqenabled = 1;
+            break;
+    }
+}
+
+// Boards built around the chip combine its registers with their own outer bits, and some of them act on a
+// write whatever it changes, so they get every register write followed by their sync, without the shortcuts
+// of the plain boards below.
+static void derivedwrite(u32 addr, u8 value) {
+    switch (addr & 0xE001) {
+        case 0x8000:
+            command = value;
+            break;
+        case 0x8001: {
+            const int r = command & 7;
+            if (r < 2) {
+                chr[2 * r] = value & 0xFE;
+                chr[2 * r + 1] = value | 1;
+            } else if (r < 6) {
+                chr[r + 2] = value;
+            } else {
+                prg[r - 6] = value & 0x3F;
+            }
+            break;
+        }
+        case 0xA000:
+            mirror = value;
+            break;
+        case 0xA001:
+            break;  // RAM protect bits are not modelled; the RAM stays enabled
+        default:
+            irqwrite(addr, value);
+            return;
+    }
+    mmc3_boardsync();
+}
+
 void mmc3_write(u32 addr, u8 value) {
-    const bool plain = mmc3_boardsync == mmc3_sync;
+    if (mmc3_boardsync != mmc3_sync) {
+        derivedwrite(addr, value);
+        return;
+    }
     switch (addr & 0xE001) {
         case 0x8000: {
             // Only the two swap bits change the map; the rest selects the register $8001 writes.
             const u8 changed = command ^ value;
             command = value;
-            if (!(changed & 0xC0)) return;
-            if (!plain) break;
             if (changed & 0x40) mmc3_syncprg(0xFF, 0);
             if (changed & 0x80)
                 for (int slot = 0; slot < 8; slot++) mapchr(slot);
@@ -71,7 +125,6 @@ void mmc3_write(u32 addr, u8 value) {
                     const bool lo = setreg(chr[2 * r], value & 0xFE);
                     const bool hi = setreg(chr[2 * r + 1], value | 1);
                     if (!lo && !hi) return;
-                    if (!plain) break;
                     mapchr((2 * r) ^ swap);
                     mapchr((2 * r + 1) ^ swap);
                     return;
@@ -79,42 +132,25 @@ void mmc3_write(u32 addr, u8 value) {
                 case 6:
                 case 7:
                     if (!setreg(prg[r - 6], value & 0x3F)) return;
-                    if (!plain) break;
                     // R6 sits at $8000, or at $C000 with the swap bit; R7 is always at $A000.
                     mapprg(r == 7 ? 1 : ((command & 0x40) ? 2 : 0));
                     return;
                 default:
                     if (!setreg(chr[r + 2], value)) return;
-                    if (!plain) break;
                     mapchr((r + 2) ^ swap);
                     return;
             }
-            break;
         }
         case 0xA000:
             if (!setreg(mirror, value)) return;
-            if (!plain) break;
             if (!(nes->rom->mirroring & 8)) mmc3_syncmirror();
             return;
         case 0xA001:
             return;  // RAM protect bits are not modelled; the RAM stays enabled
-        case 0xC000:
-            irqlatch = value;
-            return;
-        case 0xC001:
-            irqreload = 1;
-            irqcounter = 0;
-            return;
-        case 0xE000:
-            // Disabling also takes back a request the counter made and the CPU has not taken yet.
-            irqenabled = 0;
-            dead6502_getdata()->pending &= static_cast<u8>(~2);
-            return;
-        case 0xE001:
-            irqenabled = 1;
+        default:
+            irqwrite(addr, value);
             return;
     }
-    mmc3_boardsync();
 }
 
 // One rising edge of PPU address line 12: the counter reloads when it is 0 or a reload was asked for,
@@ -188,6 +224,20 @@ void mmc3_syncsram() {
         mem_setsram8(6, 0);
     else
         mem_unsetcpu8(6);
+}
+
+void mmc3_syncsram_handler(writefunc_t write) {
+    mmc3_syncsram();
+    for (int page = 6; page < 8; page++) {
+        mem_setwriteptr(page, nullptr);
+        mem_setwrite(page, write);
+    }
+}
+
+void mmc3_sramwrite(u32 addr, u8 value) {
+    const rom_t *r = nes->rom;
+    u8 *page = mem_getreadptr((addr >> 12) & 15);
+    if (page && r->sram && page >= r->sram && page < r->sram + r->sramsize) page[addr & 0xFFF] = value;
 }
 
 void mmc3_sync() {

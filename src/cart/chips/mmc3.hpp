@@ -14,6 +14,9 @@ void mmc3_syncchr(int and_, int or_);   // eight 1 KB slots of CHR ROM
 void mmc3_syncvram(int and_, int or_);  // the same on CHR RAM
 void mmc3_syncmirror();                 // $A000 bit 0: horizontal, else vertical
 void mmc3_syncsram();                   // battery RAM bank 0 at $6000
-int mmc3_getprgbank(int i);             // the 8 KB bank in window i (0-3, $8000-$E000)
-int mmc3_getchrbank(int i);             // the 1 KB bank in PPU slot i (0-7)
-void mmc3_reset(int hard);              // reset hook of the plain boards: mmc3_init(mmc3_sync)
+// Battery RAM at $6000 for reading while writes there go to the board's handler (registers over the RAM).
+void mmc3_syncsram_handler(writefunc_t write);
+void mmc3_sramwrite(u32 addr, u8 value);  // stores into the RAM mapped at $6000-$7FFF, if any
+int mmc3_getprgbank(int i);               // the 8 KB bank in window i (0-3, $8000-$E000)
+int mmc3_getchrbank(int i);               // the 1 KB bank in PPU slot i (0-7)
+void mmc3_reset(int hard);                // reset hook of the plain boards: mmc3_init(mmc3_sync)

@@ -1,19 +1,22 @@
 // SDL 1.2 start-up, shutdown and the event queue.
+#include "platform/system.hpp"
+
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/events.hpp"
-#include "platform/system.hpp"
+#include "shell/log.hpp"
 
 static SDL_Joystick *joystick;
 int mouse_x, mouse_y;
 
 void init_system() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
-        std::printf("error at sdl init!");
-        std::exit(0);
+        // Nothing can run without it; say why, and fail so that whatever started us sees it.
+        log_error("sdl init failed: %s\n", SDL_GetError());
+        std::exit(1);
     }
     if (SDL_NumJoysticks() > 0) {
         SDL_JoystickEventState(SDL_ENABLE);

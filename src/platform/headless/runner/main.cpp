@@ -39,13 +39,9 @@ int load_state_file(const std::string &path) {
 }
 
 int save_state_file(const std::string &path) {
-    int h = file_open(path.c_str(), "uwb");
-    if (h < 0) {
-        log_error("vimbra-headless: cannot create state '%s'\n", path.c_str());
-        return 1;
-    }
-    int r = nes_savestate(h);
-    return file_close(h) != 0 ? 1 : r;
+    if (state_writefile(path.c_str(), nes_savestate) == 0) return 0;
+    std::fprintf(stderr, "vimbra-headless: unable to write state '%s'\n", path.c_str());
+    return 1;
 }
 }  // namespace
 
@@ -64,6 +60,7 @@ int runner_main(int argc, char **argv) {
     FILE *out = stdout;
     log_setstream(stderr);
 
+    config_nowrite = 1;
     vimbra_startup_headless();
     config.limitfps = 0;
     if (loadrom(options.image.c_str()) != 0) {
@@ -87,6 +84,7 @@ int runner_main(int argc, char **argv) {
             break;
         }
         video_endframe();
+        sramstate_frame();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status == 0) ran = options.frames;
@@ -95,11 +93,17 @@ int runner_main(int argc, char **argv) {
         const u8 *nt = nes->ppureadpages[8] ? nes->ppureadpages[8] : nes->nametables[0];
         std::fputs(runner_text(nt).c_str(), out);
     }
-    if (!options.screen.empty() && runner_writepng(options.screen.c_str(), headless_frame_colours()) != 0)
+    // An output that was asked for and not written fails the run, so no script mistakes it for a result.
+    int unwritten = 0;
+    if (!options.screen.empty() && runner_writepng(options.screen.c_str(), headless_frame_colours()) != 0) {
         std::fprintf(stderr, "vimbra-headless: unable to write '%s'\n", options.screen.c_str());
+        unwritten = 1;
+    }
     // Every sample produced during the run, 16000 Hz mono signed 16-bit.
-    if (!options.wav.empty() && headless_writewav(options.wav.c_str()) != 0)
+    if (!options.wav.empty() && headless_writewav(options.wav.c_str()) != 0) {
         std::fprintf(stderr, "vimbra-headless: unable to write '%s'\n", options.wav.c_str());
+        unwritten = 1;
+    }
     if (options.hash)
         std::fprintf(out, "%016llX\n",
                      static_cast<unsigned long long>(runner_hash(headless_frame_indices(), 256 * 240)));
@@ -111,7 +115,8 @@ int runner_main(int argc, char **argv) {
     if (options.bench)
         std::fprintf(out, "frames=%d seconds=%.3f fps=%.1f\n", ran, seconds, seconds > 0 ? ran / seconds : 0.0);
     std::fflush(out);
-    if (!options.savestate.empty() && save_state_file(options.savestate) != 0 && status == 0) status = 2;
+    if (!options.savestate.empty() && save_state_file(options.savestate) != 0) unwritten = 1;
+    if (unwritten && status == 0) status = 4;
 
     // Unloading as the program does at exit writes disk changes and battery saves.
     vimbra_shutdown();

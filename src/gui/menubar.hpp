@@ -1,0 +1,73 @@
+// The menu bar: the root of the whole menu interface, its five menus, three buttons, every window, and the
+// commands behind the menu items.
+#pragma once
+#include "gui/button.hpp"
+#include "gui/load.hpp"
+#include "gui/menu.hpp"
+#include "gui/window.hpp"
+
+constexpr int MENUBAR_MENUS = 24;
+
+struct menubar_t {
+    gui_obj_t info;
+    menu_t menus[MENUBAR_MENUS];  // recent files, "Game", "Config", "Cheat", "Debug"; w = 0 ends the list
+    button_t quit;
+    button_t minimize;
+    button_t mode;
+    load_t load;
+    // Plain windows until their contents are built; the order is the event order.
+    window_t video, input, sound, guiinput, devices, palette, cpuoptions, options, mappers, paths, supported;
+    window_t rominfo, tracer, memviewer, nametables, patterntables, about;
+    int drag;
+};
+
+enum { MENU_RECENT, MENU_GAME, MENU_CONFIG, MENU_CHEAT, MENU_DEBUG };
+constexpr int RECENT_FREEZE_ITEM = 11;
+// A recent-file caption shows at most this many characters, so it stays on the screen.
+constexpr int RECENT_CAPTION_CHARS = 41;
+
+void menubar_create(menubar_t *bar);
+int menubar_event(menubar_t *bar, int code, u32 parameter);
+void menubar_draw(menubar_t *bar);
+// "%d. %s" of a recent entry's base name, keeping the end of a long name; at most RECENT_CAPTION_CHARS.
+void menubar_recentcaption(char *caption, size_t size, int index, const char *path);
+
+// The virtual menu-key press that returns to the game once a command is done.
+void menubar_pressmenu();
+
+void click_recent0();
+void click_recent1();
+void click_recent2();
+void click_recent3();
+void click_recent4();
+void click_recent5();
+void click_recent6();
+void click_recent7();
+void click_recent8();
+void click_recent9();
+void click_freezedata();
+void click_clearrecent();
+void click_load();
+void click_softreset();
+void click_hardreset();
+void click_flipdisk();
+void click_savestate();
+void click_loadstate();
+void click_savediskstate();
+void click_loaddiskstate();
+void click_quit();
+void click_mappers();
+void click_options();
+void click_cpu_options();
+void click_video();
+void click_input();
+void click_sound();
+void click_rom_info();
+void click_tracer();
+void click_memory_viewer();
+void click_patterntables();
+void click_nametables();
+void click_supported_mappers();
+void click_about();
+void click_togglefullscreen();
+void click_minimize();

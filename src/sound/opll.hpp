@@ -1,0 +1,51 @@
+// A YM2413 (OPLL) compatible FM synthesiser with the VRC7's six melodic channels and instrument ROM.
+// Fixed-point only. Operators are computed once per output sample; the envelope generator and the LFOs
+// step at the chip's own rate (clock / 72), as many times as fall into each sample.
+#pragma once
+#include "cart/chips/payload.hpp"
+#include "types.hpp"
+
+constexpr int OPLL_CHANNELS = 6;
+
+enum { EG_DAMP, EG_ATTACK, EG_DECAY, EG_SUSTAIN, EG_RELEASE };
+
+struct opll_op_t {
+    u32 phase;   // 19 bits: 10 bits of position in the wave period, 9 of fraction
+    u32 step;    // per output sample, without vibrato
+    u8 eglevel;  // 0 loud .. 127 silent, in 0.375 dB units
+    u8 egstate;
+    u8 rate;     // effective envelope rate 0-63 for the state
+    u8 ksl;      // key-scale attenuation, in envelope units
+    i16 out[2];  // the modulator's last two outputs, for feedback
+    // Derived from the registers and the state, rebuilt whenever they change:
+    u32 egmask;   // envelope steps only at chip samples that are multiples of egmask + 1 (EG_NEVER: none)
+    u32 vibstep;  // step per unit of vibrato offset
+    u16 level;    // constant attenuation: key scale plus total level (modulator) or volume (carrier)
+    u8 ammask;    // $FF with tremolo on, else 0
+    bool half;    // half-sine wave
+};
+
+struct opll_ch_t {
+    opll_op_t op[2];  // modulator, carrier
+    const u8 *patch;  // 8 bytes in the register $00-$07 layout
+};
+
+struct opll_t {
+    u8 regs[64];
+    opll_ch_t ch[OPLL_CHANNELS];
+    u32 egcounter;  // 24 bits, steps once per chip sample; gates every envelope step
+    u8 ampos;       // tremolo position 0-209, one step per 64 chip samples
+    u32 stepratio;  // chip samples per output sample, 16.16
+    u32 tickfrac;   // chip samples owed to the envelopes, 16.16
+};
+
+// The VRC7's instrument ROM as dumped from the chip: instruments 1-15, eight bytes each.
+extern const u8 opll_vrc7_patches[15][8];
+
+opll_t *opll_create(u32 clock, u32 rate);  // null on failure; the new chip is reset
+void opll_delete(opll_t *opll);
+void opll_reset(opll_t *opll);  // all registers 0, every operator silent
+void opll_write(opll_t *opll, u8 reg, u8 value);
+i16 opll_calc(opll_t *opll);  // one sample at the output rate: the six carriers summed, each -255..255
+// Registers, phases, envelopes and LFOs; after a load every derived value is rebuilt and bounded.
+void opll_state(opll_t *opll, payload_t &p);

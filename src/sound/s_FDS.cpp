@@ -1,0 +1,242 @@
+// The disk system's wave channel. Wave and modulator units tick every 16 CPU cycles; the envelopes count
+// in CPU cycles, 8 * (speed + 1) * ($408A + 1) per step.
+#include "sound/s_FDS.hpp"
+
+#include <initializer_list>
+
+#include "sound/expansion.hpp"
+
+fdssound_t FDSsound;
+const soundchip_t fdssound = {FDSsound_Load, FDSsound_Unload, FDSsound_Reset, FDSsound_Get};
+
+static constexpr i8 mod_delta[8] = {0, 1, 2, 4, 0, -4, -2, -1};
+// Master volume 1, 2/3, 2/4, 2/5, in thirtieths.
+static constexpr i32 master_vol[4] = {30, 20, 15, 12};
+// Mix units per (level >> 6), 10 fractional bits: a square of samples 0 and 63 at full gain and master
+// volume near 440 Hz comes out of the board's filter 7 dB above an APU pulse.
+static constexpr i32 GAIN = 20690;
+
+static bool wave_halted() { return FDSsound.regs[3] & 0x80; }
+static bool mod_halted() { return FDSsound.regs[7] & 0x80; }
+
+u32 FDSsound_Pitch() {
+    const fdssound_t &s = FDSsound;
+    const u32 freq = s.regs[2] | (s.regs[3] & 15) << 8;
+    i32 t = s.counter * s.mod.gain;
+    if (t >= 0 && (t & 15)) t += 32;
+    const u32 p = static_cast<u32>((t + 1024) >> 4) & 0xFF;
+    return (freq * p) & 0xFFFFF;
+}
+
+static i32 env_period(const fdsenv_t &e) { return 8 * (e.speed + 1) * (FDSsound.regs[10] + 1); }
+
+static void env_run(fdsenv_t &e, int cycles) {
+    if (e.mode & 0x80) return;
+    e.timer -= cycles;
+    while (e.timer <= 0) {
+        e.timer += env_period(e);
+        if (e.mode & 0x40) {
+            if (e.gain < 32) e.gain++;
+        } else if (e.gain > 0) {
+            e.gain--;
+        }
+    }
+}
+
+// The wave pitch, refreshed when the counter, the modulator gain or the frequency changes.
+static u32 pitch;
+
+static void fds_tick(fdssound_t &s) {
+    if (!mod_halted()) {
+        const u32 pos = s.modacc >> 12;
+        // Bit 6 of $4087 steps the table on every tick whatever the frequency.
+        if (s.regs[7] & 0x40)
+            s.modacc = (((pos + 1) & 63) << 12) | (s.modacc & 0xFFF);
+        else
+            s.modacc = (s.modacc + (s.regs[6] | (s.regs[7] & 15) << 8)) & 0x3FFFF;
+        if ((s.modacc >> 12) != pos) {
+            const u8 e = s.modtable[pos >> 1];
+            if (e == 4)
+                s.counter = 0;
+            else
+                s.counter = static_cast<i8>(((s.counter + mod_delta[e] + 64) & 127) - 64);
+            pitch = FDSsound_Pitch();
+        }
+    }
+    if (!wave_halted()) {
+        const u32 before = s.waveacc;
+        s.waveacc = (s.waveacc + pitch) & 0xFFFFFF;
+        if ((s.waveacc >> 18) < (before >> 18)) s.latchedgain = s.vol.gain < 32 ? s.vol.gain : 32;
+    }
+}
+
+static i32 fds_level(const fdssound_t &s) {
+    return s.wave[(s.waveacc >> 18) & 63] * s.latchedgain * master_vol[s.regs[9] & 3];
+}
+
+i32 FDSsound_Get(int cycles) {
+    fdssound_t &s = FDSsound;
+    if (cycles <= 0) return s.filtered;
+    // Envelopes step only while both the wave and the envelopes run and $408A is not 0.
+    if (!wave_halted() && !(s.regs[3] & 0x40) && s.regs[10] != 0) {
+        const u8 modgain = s.mod.gain;
+        env_run(s.vol, cycles);
+        env_run(s.mod, cycles);
+        if (s.mod.gain != modgain) pitch = FDSsound_Pitch();
+    }
+    // The output holds its level while the wave RAM is open for writing.
+    const bool hold = s.regs[9] & 0x80;
+    i32 out = fds_level(s) >> 6;
+    i32 sum = 0;
+    int left = cycles;
+    while (left >= s.prescaler) {
+        sum += out * s.prescaler;
+        left -= s.prescaler;
+        s.prescaler = 16;
+        const u32 pos = s.waveacc >> 18;
+        const u8 gain = s.latchedgain;
+        fds_tick(s);
+        if (!hold && ((s.waveacc >> 18) != pos || s.latchedgain != gain)) out = fds_level(s) >> 6;
+    }
+    sum += out * left;
+    s.prescaler -= left;
+    const i32 mean = sum / cycles * GAIN >> 10;
+    // The board's one-pole low-pass near 2 kHz: alpha = x / (1 + x) with x = 2 pi 2000 / 1789773 per
+    // cycle (460 in 16.16); alpha in 12 bits.
+    const i32 x = cycles * 460;
+    const i32 alpha = x / (((65536 + x) >> 12) + 1);
+    s.filtered += (mean - s.filtered) * alpha >> 12;
+    return s.filtered;
+}
+
+void FDSsound_Write(u32 address, u8 value) {
+    expsound_sync();
+    fdssound_t &s = FDSsound;
+    if (address >= 0x4040 && address <= 0x407F) {
+        if (s.regs[9] & 0x80) s.wave[address - 0x4040] = value & 0x3F;
+        return;
+    }
+    if (address < 0x4080 || address > 0x408F) return;
+    const u32 r = address & 15;
+    s.regs[r] = value;
+    switch (r) {
+        case 0:
+        case 4: {
+            fdsenv_t &e = r == 0 ? s.vol : s.mod;
+            e.mode = value & 0xC0;
+            e.speed = value & 0x3F;
+            if (value & 0x80) e.gain = value & 0x3F;
+            e.timer = env_period(e);
+            // A gain of 0 mutes at once; other gains wait for the wave to pass position 0.
+            if (r == 0 && (value & 0x80) && e.gain == 0) s.latchedgain = 0;
+            break;
+        }
+        case 3:
+            if (value & 0x80) s.waveacc = 0;
+            if (value & 0x40) {
+                s.vol.timer = env_period(s.vol);
+                s.mod.timer = env_period(s.mod);
+            }
+            break;
+        case 5:
+            s.counter = static_cast<i8>(((value & 0x7F) ^ 0x40) - 0x40);
+            break;
+        case 7:
+            if (value & 0x80) s.modacc &= ~0x1FFFu;
+            break;
+        case 8:
+            if (mod_halted()) {
+                s.modtable[(s.modacc >> 13) & 31] = value & 7;
+                s.modacc = (s.modacc + 0x2000) & 0x3FFFF;
+            }
+            break;
+        default:
+            break;
+    }
+    // Frequency, counter and modulator gain all come through here.
+    pitch = FDSsound_Pitch();
+}
+
+u8 FDSsound_Read(u32 address) {
+    expsound_sync();
+    const fdssound_t &s = FDSsound;
+    if (address >= 0x4040 && address <= 0x407F) {
+        // With the RAM closed for writing every address reads the sample being played.
+        const u8 v = (s.regs[9] & 0x80) ? s.wave[address - 0x4040] : s.wave[(s.waveacc >> 18) & 63];
+        return v | 0x40;
+    }
+    switch (address) {
+        case 0x4090:
+            return s.vol.gain | 0x40;
+        case 0x4091:
+            return static_cast<u8>(s.waveacc >> 12);
+        case 0x4092:
+            return s.mod.gain | 0x40;
+        case 0x4093:
+            return static_cast<u8>((s.modacc >> 5) & 0x7F);
+        case 0x4097:
+            return static_cast<u8>(s.counter & 0x7F);
+        default:
+            return 0xFF;
+    }
+}
+
+void FDSsound_Load() {
+    FDSsound = {};
+    FDSsound_Reset();
+}
+
+void FDSsound_Unload() {}
+
+void FDSsound_Reset() {
+    fdssound_t &s = FDSsound;
+    s = fdssound_t{};
+    // As the disk BIOS leaves it: volume envelope off at gain 0, envelope speed $E8.
+    s.regs[0] = 0x80;
+    s.vol.mode = 0x80;
+    s.regs[10] = 0xE8;
+    s.regs[3] = 0x80;
+    s.regs[7] = 0x80;
+    for (int i = 0; i < 64; i++) s.wave[i] = i < 32 ? 63 : 0;
+    s.vol.timer = env_period(s.vol);
+    s.mod.timer = env_period(s.mod);
+    s.prescaler = 16;
+    pitch = FDSsound_Pitch();
+}
+
+void FDSsound_State(payload_t &p) {
+    fdssound_t &s = FDSsound;
+    payload_u8s(p, s.regs, 16);
+    payload_u8s(p, s.wave, 64);
+    payload_u8s(p, s.modtable, 32);
+    for (fdsenv_t *e : {&s.vol, &s.mod}) {
+        payload_u8(p, e->mode);
+        payload_u8(p, e->speed);
+        payload_u8(p, e->gain);
+        payload_i32(p, e->timer);
+    }
+    payload_le32(p, s.waveacc);
+    payload_le32(p, s.modacc);
+    u8 c = static_cast<u8>(s.counter);
+    payload_u8(p, c);
+    s.counter = static_cast<i8>(c);
+    payload_u8(p, s.latchedgain);
+    payload_i32(p, s.prescaler);
+    payload_i32(p, s.filtered);
+    if (p.save) return;
+    for (u8 &w : s.wave) w &= 0x3F;
+    for (u8 &m : s.modtable) m &= 7;
+    for (fdsenv_t *e : {&s.vol, &s.mod}) {
+        e->mode &= 0xC0;
+        e->speed &= 0x3F;
+        e->gain &= 0x3F;
+        if (e->timer < 1 || e->timer > env_period(*e)) e->timer = env_period(*e);
+    }
+    s.waveacc &= 0xFFFFFF;
+    s.modacc &= 0x3FFFF;
+    s.counter = static_cast<i8>(((s.counter & 0x7F) ^ 0x40) - 0x40);
+    if (s.latchedgain > 32) s.latchedgain = 32;
+    if (s.prescaler < 1 || s.prescaler > 16) s.prescaler = 16;
+    if (s.filtered < -65536 || s.filtered > 65536) s.filtered = 0;
+    pitch = FDSsound_Pitch();
+}

@@ -1,0 +1,182 @@
+// MMC5 sound. The pulses are the console's without sweep and without the silencing of short periods; with
+// no frame sequencer their envelopes and length counters run at a fixed CPU / 7424 (about 240 Hz).
+#include "sound/s_MMC5.hpp"
+
+#include "sound/expansion.hpp"
+
+mmc5sound_t MMC5sound;
+const soundchip_t mmc5sound = {MMC5sound_Load, MMC5sound_Unload, MMC5sound_Reset, MMC5sound_Get};
+
+static constexpr u8 length_table[32] = {10, 254, 20, 2,  40, 4,  80, 6,  160, 8,  60, 10, 14, 12, 26, 14,
+                                        12, 16,  24, 18, 48, 20, 96, 22, 192, 24, 72, 26, 16, 28, 32, 30};
+static constexpr u8 duty_table[4] = {0x02, 0x06, 0x1E, 0xF9};  // bit n: step n high
+static constexpr i32 FRAME_CYCLES = 7424;
+// Pulses as the console's (512 per volume step); PCM as the DMC for the same value (192 per step). The
+// chip's outputs are inverted against the console's.
+static constexpr i32 PULSE_UNIT = -512, PCM_UNIT = -192;
+
+static i32 pulse_level(const mmc5pulse_t &c) {
+    if (c.length == 0 || !((duty_table[c.regs[0] >> 6] >> c.step) & 1)) return 0;
+    return (c.regs[0] & 0x10) ? c.regs[0] & 15 : c.envdecay;
+}
+
+static i32 pulse_run(mmc5pulse_t &c, int cycles) {
+    i32 sum = 0;
+    const i32 period = ((c.regs[2] | (c.regs[3] & 7) << 8) + 1) * 2;
+    while (cycles >= c.countdown) {
+        sum += pulse_level(c) * c.countdown;
+        cycles -= c.countdown;
+        c.step = (c.step + 1) & 7;
+        c.countdown = period;
+    }
+    sum += pulse_level(c) * cycles;
+    c.countdown -= cycles;
+    return sum;
+}
+
+static void frame_clock(mmc5pulse_t &c) {
+    const u8 v = c.regs[0];
+    if (c.envstart) {
+        c.envstart = false;
+        c.envdecay = 15;
+        c.envdivider = v & 15;
+    } else if (c.envdivider == 0) {
+        c.envdivider = v & 15;
+        if (c.envdecay > 0)
+            c.envdecay--;
+        else if (v & 0x20)
+            c.envdecay = 15;
+    } else {
+        c.envdivider--;
+    }
+    if (!(v & 0x20) && c.length > 0) c.length--;
+}
+
+static i32 mmc5_pulses(int cycles) {
+    mmc5sound_t &s = MMC5sound;
+    i32 sum = 0;
+    int left = cycles;
+    while (left > 0) {
+        const int part = left < s.framecount ? left : s.framecount;
+        sum += pulse_run(s.pulse[0], part) + pulse_run(s.pulse[1], part);
+        left -= part;
+        s.framecount -= part;
+        if (s.framecount == 0) {
+            s.framecount = FRAME_CYCLES;
+            frame_clock(s.pulse[0]);
+            frame_clock(s.pulse[1]);
+        }
+    }
+    return sum;
+}
+
+i32 MMC5sound_Get(int cycles) {
+    const mmc5sound_t &s = MMC5sound;
+    if (cycles <= 0) return (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1])) * PULSE_UNIT + s.pcm * PCM_UNIT;
+    return mmc5_pulses(cycles) * PULSE_UNIT / cycles + s.pcm * PCM_UNIT;
+}
+
+void MMC5sound_Write(u32 address, u8 value) {
+    expsound_sync();
+    mmc5sound_t &s = MMC5sound;
+    if (address >= 0x5000 && address <= 0x5007) {
+        mmc5pulse_t &c = s.pulse[(address >> 2) & 1];
+        const u32 r = address & 3;
+        c.regs[r] = value;
+        if (r == 3) {
+            if (c.enabled) c.length = length_table[value >> 3];
+            c.envstart = true;
+            c.step = 0;
+        }
+        return;
+    }
+    switch (address) {
+        case 0x5010:
+            s.pcmmode = value & 0x81;
+            break;
+        case 0x5011:
+            if (s.pcmmode & 1) break;
+            // A zero is not played: it raises the IRQ instead, and any other value clears it.
+            if (value == 0) {
+                s.pcmirq = true;
+            } else {
+                s.pcm = value;
+                s.pcmirq = false;
+            }
+            break;
+        case 0x5015:
+            for (int i = 0; i < 2; i++) {
+                s.pulse[i].enabled = value & (1 << i);
+                if (!s.pulse[i].enabled) s.pulse[i].length = 0;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+u8 MMC5sound_Read(u32 address) {
+    expsound_sync();
+    mmc5sound_t &s = MMC5sound;
+    if (address == 0x5010) {
+        const u8 v = s.pcmirq ? 0x80 : 0;
+        s.pcmirq = false;
+        return v;
+    }
+    if (address == 0x5015) return (s.pulse[0].length ? 1 : 0) | (s.pulse[1].length ? 2 : 0);
+    return 0;
+}
+
+void MMC5sound_PCMRead(u32 address, u8 value) {
+    expsound_sync();
+    mmc5sound_t &s = MMC5sound;
+    if (!(s.pcmmode & 1) || address < 0x8000 || address > 0xBFFF) return;
+    if (value == 0) {
+        s.pcmirq = true;
+    } else {
+        s.pcm = value;
+        s.pcmirq = false;
+    }
+}
+
+bool MMC5sound_IRQ() { return MMC5sound.pcmirq && (MMC5sound.pcmmode & 0x80); }
+
+void MMC5sound_Load() {
+    MMC5sound = {};
+    MMC5sound_Reset();
+}
+
+void MMC5sound_Unload() {}
+
+void MMC5sound_Reset() {
+    MMC5sound = mmc5sound_t{};
+    for (mmc5pulse_t &c : MMC5sound.pulse) c.countdown = 2;
+    MMC5sound.framecount = FRAME_CYCLES;
+}
+
+void MMC5sound_State(payload_t &p) {
+    mmc5sound_t &s = MMC5sound;
+    for (mmc5pulse_t &c : s.pulse) {
+        payload_u8s(p, c.regs, 4);
+        payload_bool(p, c.enabled);
+        payload_u8(p, c.step);
+        payload_i32(p, c.countdown);
+        payload_u8(p, c.length);
+        payload_bool(p, c.envstart);
+        payload_u8(p, c.envdivider);
+        payload_u8(p, c.envdecay);
+    }
+    payload_u8(p, s.pcmmode);
+    payload_u8(p, s.pcm);
+    payload_bool(p, s.pcmirq);
+    payload_i32(p, s.framecount);
+    if (p.save) return;
+    for (mmc5pulse_t &c : s.pulse) {
+        c.step &= 7;
+        if (c.countdown < 1 || c.countdown > 4096) c.countdown = 2;
+        c.envdivider &= 15;
+        c.envdecay &= 15;
+    }
+    s.pcmmode &= 0x81;
+    if (s.framecount < 1 || s.framecount > FRAME_CYCLES) s.framecount = FRAME_CYCLES;
+}

@@ -1,0 +1,149 @@
+// Namco 163 sound. The chip updates one channel every 15 CPU cycles, round robin over the active ones, and
+// its DAC shows the channel just updated, so the channels are time-multiplexed rather than summed: the
+// mean over a sample is the sum divided by the channel count.
+#include "sound/s_N106.hpp"
+
+#include "sound/expansion.hpp"
+
+n106sound_t N106sound;
+const soundchip_t n106 = {N106sound_Load, N106sound_Unload, N106sound_Reset, N106sound_Get};
+
+// A one-channel square at full volume (swing 225) sits 11 dB above an APU pulse (swing 7680).
+static constexpr i32 UNIT = 121;
+
+int N106sound_Channels() { return ((N106sound.ram[0x7F] >> 4) & 7) + 1; }
+
+// Each channel's registers decoded, and its phase, kept beside the RAM that holds them: the RAM is
+// brought up to date before the CPU or a state reads it, and the decoding after every write.
+struct n106chan_t {
+    u32 freq, limit, phase;
+    u8 start, volume;
+};
+static n106chan_t chan[8];
+static int channels = 1;
+
+static void n106_decode(int k) {
+    const u8 *r = N106sound.ram + 0x40 + k * 8;
+    n106chan_t &c = chan[k];
+    c.freq = r[0] | r[2] << 8 | (r[4] & 3) << 16;
+    c.limit = (256 - (r[4] & 0xFC)) << 16;
+    c.phase = r[1] | r[3] << 8 | r[5] << 16;
+    c.start = r[6];
+    c.volume = r[7] & 15;
+    if (k == 7) channels = ((r[7] >> 4) & 7) + 1;
+}
+
+static void n106_decodeall() {
+    for (int k = 0; k < 8; k++) n106_decode(k);
+}
+
+static void n106_sync(int k) {
+    u8 *r = N106sound.ram + 0x40 + k * 8;
+    r[1] = static_cast<u8>(chan[k].phase);
+    r[3] = static_cast<u8>(chan[k].phase >> 8);
+    r[5] = static_cast<u8>(chan[k].phase >> 16);
+}
+
+static void n106_update(int k) {
+    n106chan_t &c = chan[k];
+    // A frequency is below the shortest wave's length in phase units, so one subtraction wraps it; only a
+    // shortened wave can leave the phase further out.
+    c.phase += c.freq;
+    if (c.phase >= c.limit) {
+        c.phase -= c.limit;
+        if (c.phase >= c.limit) c.phase %= c.limit;
+    }
+    const u32 index = ((c.phase >> 16) + c.start) & 0xFF;
+    const u8 byte = N106sound.ram[index >> 1];
+    const i32 sample = (index & 1) ? byte >> 4 : byte & 15;
+    N106sound.output[k] = (sample - 8) * c.volume;
+}
+
+i32 N106sound_Get(int cycles) {
+    n106sound_t &s = N106sound;
+    if (s.disabled) return 0;
+    if (cycles <= 0) return s.output[s.current] * UNIT;
+    i32 sum = 0;
+    int left = cycles;
+    while (left >= s.countdown) {
+        sum += s.output[s.current] * s.countdown;
+        left -= s.countdown;
+        s.countdown = 15;
+        const int first = 8 - channels;
+        s.current = s.current <= first ? 7 : s.current - 1;
+        n106_update(s.current);
+    }
+    sum += s.output[s.current] * left;
+    s.countdown -= left;
+    return sum * UNIT / cycles;
+}
+
+// Auto-increment stops at the last byte instead of wrapping to the first.
+static void n106_advance() {
+    if (N106sound.autoinc && N106sound.address < 0x7F) N106sound.address++;
+}
+
+void N106sound_Write(u32 address, u8 value) {
+    expsound_sync();
+    n106sound_t &s = N106sound;
+    if (address >= 0xF800 && address <= 0xFFFF) {
+        s.autoinc = value & 0x80;
+        s.address = value & 0x7F;
+    } else if (address >= 0x4800 && address <= 0x4FFF) {
+        if (s.address >= 0x40) n106_sync((s.address >> 3) & 7);
+        s.ram[s.address] = value;
+        if (s.address >= 0x40) n106_decode((s.address >> 3) & 7);
+        n106_advance();
+    }
+}
+
+u8 N106sound_Read() {
+    expsound_sync();
+    if (N106sound.address >= 0x40) n106_sync((N106sound.address >> 3) & 7);
+    u8 v = N106sound.ram[N106sound.address];
+    n106_advance();
+    return v;
+}
+
+void N106sound_Disable(bool off) { N106sound.disabled = off; }
+
+void N106sound_Load() {
+    N106sound = n106sound_t{};
+    n106_decodeall();
+    N106sound_Reset();
+}
+
+void N106sound_Unload() {}
+
+void N106sound_Reset() {
+    // RAM keeps its contents over a reset: it is the cartridge's, and some boards back it with a battery.
+    n106sound_t &s = N106sound;
+    s.address = 0;
+    s.autoinc = 0;
+    s.current = 7;
+    s.countdown = 15;
+    for (i32 &o : s.output) o = 0;
+    s.disabled = false;
+    n106_decodeall();
+}
+
+void N106sound_State(payload_t &p) {
+    n106sound_t &s = N106sound;
+    if (p.save)
+        for (int k = 0; k < 8; k++) n106_sync(k);
+    payload_u8s(p, s.ram, 128);
+    payload_u8(p, s.address);
+    payload_u8(p, s.autoinc);
+    payload_u8(p, s.current);
+    payload_i32(p, s.countdown);
+    for (i32 &o : s.output) payload_i32(p, o);
+    payload_bool(p, s.disabled);
+    if (p.save) return;
+    s.address &= 0x7F;
+    s.autoinc &= 0x80;
+    s.current &= 7;
+    if (s.countdown < 1 || s.countdown > 15) s.countdown = 15;
+    for (i32 &o : s.output)
+        if (o < -120 || o > 105) o = 0;
+    n106_decodeall();
+}

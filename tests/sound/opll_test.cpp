@@ -1,0 +1,155 @@
+// The FM core driven directly: pitch of an F-number and block, the envelope's states and attack curve,
+// instrument selection, and feedback brightening the tone.
+#include "sound/opll.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "sound/chip_support.hpp"
+
+namespace {
+
+using regs_t = std::initializer_list<std::pair<u8, u8>>;
+
+struct Core {
+    opll_t *o;
+    explicit Core(u32 rate, u32 clock = 3579545) : o(opll_create(clock, rate)) {}
+    ~Core() { opll_delete(o); }
+    void write(regs_t regs) const {
+        for (auto [r, v] : regs) opll_write(o, r, v);
+    }
+    std::vector<double> play(int n) const {
+        std::vector<double> s(static_cast<size_t>(n));
+        for (double &v : s) v = opll_calc(o);
+        return s;
+    }
+};
+
+// A bare carrier: the modulator silenced by its total level, instant attack, no decay, sustained.
+constexpr u8 SINE[8] = {0x21, 0x21, 0x3F, 0x00, 0xF0, 0xF0, 0x0F, 0x0F};
+
+void custom(const Core &c, const u8 *patch) {
+    for (u8 r = 0; r < 8; r++) opll_write(c.o, r, patch[r]);
+}
+
+// f = 49716 * F * multiplier * 2^block / 2^19, at the output rate the core was created for.
+TEST(Opll, PitchOfFnumberAndBlock) {
+    struct Case {
+        u32 fnum, block, mult;
+    };
+    for (Case k : {Case{290, 4, 1}, Case{290, 4, 2}, Case{400, 2, 1}, Case{172, 5, 1}, Case{300, 3, 0}}) {
+        Core c(16000);
+        u8 patch[8];
+        std::copy(SINE, SINE + 8, patch);
+        patch[1] = static_cast<u8>(0x20 | k.mult);
+        custom(c, patch);
+        c.write({{0x10, static_cast<u8>(k.fnum)},
+                 {0x30, 0x00},
+                 {0x20, static_cast<u8>(0x10 | k.block << 1 | k.fnum >> 8)}});
+        const double mult = k.mult == 0 ? 0.5 : k.mult;
+        const double hz = 3579545.0 / 72 * k.fnum * mult * std::pow(2.0, k.block) / 524288.0;
+        EXPECT_NEAR(frequency(c.play(16000)), hz, hz * 0.01) << k.fnum << " " << k.block << " " << k.mult;
+    }
+}
+
+// At the chip's own rate one calc is one envelope step: damp to silence, the attack's curve
+// L = L - L/16 - 1 at rate 48, decay to the sustain level, and release at key off.
+TEST(Opll, EnvelopeShape) {
+    Core c(49716, 49716 * 72);
+    // Attack 12 (rate 48 at block 0), decay 15, sustain level 2 (16 units), release 15; sustained type.
+    const u8 patch[8] = {0x21, 0x21, 0x3F, 0x00, 0xCF, 0xCF, 0x2F, 0x2F};
+    custom(c, patch);
+    c.write({{0x10, 0x80}, {0x30, 0x00}, {0x20, 0x10}});
+    const opll_op_t &car = c.o->ch[0].op[1];
+    EXPECT_EQ(car.egstate, EG_DAMP);
+    c.play(1);
+    EXPECT_EQ(car.egstate, EG_ATTACK) << "damping ends at once from silence";
+    std::vector<int> levels;
+    while (car.egstate == EG_ATTACK && levels.size() < 100) {
+        levels.push_back(car.eglevel);
+        c.play(1);
+    }
+    const std::vector<int> start = {127, 119, 111, 104, 97, 90, 84, 78, 73, 68, 63, 59, 55};
+    ASSERT_GT(levels.size(), start.size());
+    EXPECT_EQ(std::vector<int>(levels.begin(), levels.begin() + 13), start);
+    EXPECT_EQ(car.eglevel, 0);
+    EXPECT_EQ(car.egstate, EG_DECAY);
+    for (int i = 0; i < 200 && car.egstate == EG_DECAY; i++) c.play(1);
+    EXPECT_EQ(car.egstate, EG_SUSTAIN);
+    EXPECT_EQ(car.eglevel, 16);
+    c.play(1000);
+    EXPECT_EQ(car.eglevel, 16) << "sustained type holds";
+    c.write({{0x20, 0x00}});
+    EXPECT_EQ(car.egstate, EG_RELEASE);
+    EXPECT_EQ(c.o->ch[0].op[0].egstate, EG_SUSTAIN) << "the modulator does not release";
+    c.play(200);
+    EXPECT_EQ(car.eglevel, 127);
+    EXPECT_EQ(c.play(10), std::vector<double>(10, 0.0));
+}
+
+TEST(Opll, InstrumentSelection) {
+    Core c(16000);
+    for (u8 inst = 1; inst <= 15; inst++) {
+        c.write({{0x33, static_cast<u8>(inst << 4)}});
+        EXPECT_EQ(c.o->ch[3].patch, opll_vrc7_patches[inst - 1]);
+    }
+    c.write({{0x33, 0x00}});
+    EXPECT_EQ(c.o->ch[3].patch, c.o->regs);
+    // The dumped ROM, not the older estimate: instrument 1 starts 03 21 05 06 E8.
+    EXPECT_EQ(opll_vrc7_patches[0][2], 0x05);
+    EXPECT_EQ(opll_vrc7_patches[0][4], 0xE8);
+    // Different instruments sound different.
+    auto tone = [](u8 inst) {
+        Core k(16000);
+        k.write({{0x10, 0x22}, {0x30, static_cast<u8>(inst << 4)}, {0x20, 0x19}});
+        return k.play(4000);
+    };
+    EXPECT_NE(tone(1), tone(3));
+    EXPECT_GT(rms(tone(3)), 10);
+}
+
+// Energy in harmonics 2-12 over the fundamental's, by a DFT at the note's harmonics.
+double overtones(const std::vector<double> &s, double f0) {
+    auto energy = [&](int k) {
+        double re = 0, im = 0;
+        for (size_t i = 0; i < s.size(); i++) {
+            const double w = 2 * M_PI * k * f0 * static_cast<double>(i) / RATE;
+            re += s[i] * std::cos(w);
+            im += s[i] * std::sin(w);
+        }
+        return re * re + im * im;
+    };
+    double high = 0;
+    for (int k = 2; k <= 12; k++) high += energy(k);
+    return high / energy(1);
+}
+
+// The modulator's own wave, taken from its output history: a sine without feedback, turning towards a
+// sawtooth as the feedback rises.
+TEST(Opll, FeedbackChangesTheSpectrum) {
+    std::vector<double> o;
+    for (u8 fb : {0, 4, 6, 7}) {
+        Core c(16000);
+        u8 patch[8] = {0x21, 0x21, 0x00, fb, 0xF0, 0xF0, 0x0F, 0x0F};
+        custom(c, patch);
+        c.write({{0x10, 0x90}, {0x30, 0x00}, {0x20, 0x14}});
+        c.play(1000);
+        std::vector<double> wave(16000);
+        for (double &v : wave) {
+            opll_calc(c.o);
+            v = c.o->ch[0].op[0].out[0];
+        }
+        o.push_back(overtones(wave, 3579545.0 / 72 * 0x90 * 4 / 524288.0));
+    }
+    EXPECT_LT(o[0], 0.001);
+    EXPECT_GT(o[1], 0.01);
+    EXPECT_GT(o[2], o[1] * 1.2);
+    EXPECT_GT(o[3], o[2]);
+}
+
+}  // namespace
