@@ -10,13 +10,13 @@
 #include "ppu/palette.hpp"
 #include "shell/log.hpp"
 
-// Previous data-port addresses for the A12 edge seen by boards that count PPU address line 12.
-// Reads and writes are tracked apart; neither is reset nor saved.
-static u16 lastreadaddr, lastwriteaddr;
+// The address the CPU last put on the PPU bus, through $2006 or a data-port access and its increment, for the A12 edge
+// seen by boards that count PPU address line 12. Neither reset nor saved.
+static u16 busaddr;
 
-static void a12_edge(u16 &last, u32 address) {
-    if (!(last & 0x1000) && (address & 0x1000) && nes->mapper && nes->mapper->line) nes->mapper->line(1000, 0);
-    last = static_cast<u16>(address);
+static void a12_edge(u32 address) {
+    if (!(busaddr & 0x1000) && (address & 0x1000) && nes->mapper && nes->mapper->line) nes->mapper->line(1000, 0);
+    busaddr = static_cast<u16>(address);
 }
 
 // Every pattern byte written shows at once, so the row it belongs to is re-decoded in both caches: a
@@ -62,17 +62,18 @@ static u8 data_read() {
     nes->readbuf = nes->readlatch;
     nes->scroll &= 0x3FFF;
     u32 address = nes->scroll;
-    a12_edge(lastreadaddr, address);
+    a12_edge(address);
     nes->readlatch = ppumem_read(address);
     // Palette reads come back at once; the latch still takes the nametable byte underneath.
     if (address >= 0x3F00) nes->readbuf = nes->palram[address & 0x1F];
     nes->scroll += increment();
+    a12_edge(nes->scroll);  // the incremented address stays on the bus
     return nes->readbuf;
 }
 
 static void data_write(u8 value) {
     u32 address = nes->scroll & 0x3FFF;
-    a12_edge(lastwriteaddr, address);
+    a12_edge(address);
     if (address < 0x3F00) {
         page_write(address, value);
     } else if ((address & 0x0F) == 0) {
@@ -86,6 +87,7 @@ static void data_write(u8 value) {
         palette_updateentry(address & 0x1F);
     }
     nes->scroll = (nes->scroll + increment()) & 0x3FFF;
+    a12_edge(nes->scroll);
 }
 
 static u8 status_read() {
@@ -156,6 +158,7 @@ void ppu_write(u32 address, u8 value) {
                 nes->scrolltemp = (nes->scrolltemp & 0x7F00) | value;
                 nes->scroll = nes->scrolltemp;
                 nes->toggle = 0;
+                a12_edge(nes->scroll);
             }
             break;
         case 7:

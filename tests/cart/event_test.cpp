@@ -1,4 +1,6 @@
 // The event board (iNES 105): start-up lock, outer PRG switch, play timer and its DIP-switch state modes.
+#include "ppu/event.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
+#include "machine/scheduler.hpp"
 
 namespace {
 struct EventBoard : ::testing::Test {
@@ -22,9 +25,17 @@ struct EventBoard : ::testing::Test {
     void serial(u16 addr, u8 v) {
         for (bus_write_t w : mmc1_serial(addr, v)) dead6502_write(w.addr, w.value);
     }
+    // Single steps until the machine clock has moved on by `cycles`; whether the timer asked for an IRQ.
     bool irq_after(int cycles) {
+        // JMP $0000 in RAM with I set: 3 cycles a step, and a request stays pending.
+        const u8 loop[] = {0x4C, 0x00, 0x00};
+        std::memcpy(nes->ram, loop, sizeof loop);
+        nes->cpu.pc = 0;
+        nes->cpu.p |= 0x04;
+        dead6502_write(0x4017, 0x40);  // the sound unit's frame interrupt off: only the timer may ask
         nes->cpu.pending = 0;
-        nes->mapper->line(30, cycles);
+        const u64 until = sched_cycle() + static_cast<u64>(cycles);
+        while (sched_cycle() < until) EXPECT_EQ(ppu_event_step(), 0);
         return nes->cpu.pending & 2;
     }
 };
@@ -59,11 +70,10 @@ TEST_F(EventBoard, TimerCountsCpuCyclesUntilTheLimit) {
     const u32 start = 0x28000000u - 100;
     for (int i = 0; i < 4; i++) p[3 + i] = static_cast<u8>(start >> (8 * i));
     nes->mapper->state(0, p);
-    EXPECT_FALSE(irq_after(2));    // 2 / 3 adds nothing
-    EXPECT_FALSE(irq_after(297));  // 99 cycles
-    EXPECT_TRUE(irq_after(3));     // the limit is reached
-    EXPECT_TRUE(irq_after(0));     // and the request repeats while it stays reached
-    serial(0xA000, 0x10);          // bit 4 set: timer off and cleared
+    EXPECT_FALSE(irq_after(90));
+    EXPECT_TRUE(irq_after(12));   // the limit is reached at its cycle, not at a line's end
+    EXPECT_TRUE(irq_after(120));  // and the request repeats while it stays reached
+    serial(0xA000, 0x10);         // bit 4 set: timer off and cleared
     EXPECT_FALSE(irq_after(30000));
     nes->mapper->state(1, p);
     EXPECT_EQ(p[2], 0);

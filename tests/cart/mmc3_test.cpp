@@ -68,6 +68,7 @@ struct Mmc3Irq : ::testing::Test {
     std::vector<int> irqs;
     void SetUp() override {
         r = attach(put_file("mmc3.nes", ines_image(2, 1, 4)));
+        nes->control0 = 0x08;  // sprites from $1000, background from $0000: one A12 edge a line
         nes->control1 = 0x18;
         nes->cpu.pending = 0;
     }
@@ -89,54 +90,64 @@ struct Mmc3Irq : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Mmc3Irq, LatchNFiresAtLine21PlusNThenEveryNPlus1) {
+// The pre-render line (20) loads the latch, so latch N fires at frame line 20 + N, then every N + 1 lines.
+TEST_F(Mmc3Irq, LatchNFiresAtLine20PlusNThenEveryNPlus1) {
     w(0xC000, 5);
     w(0xE001, 0);
     frame();
     ASSERT_GE(irqs.size(), 2u);
-    EXPECT_EQ(irqs[0], 26);
-    EXPECT_EQ(irqs[1], 32);
+    EXPECT_EQ(irqs[0], 25);
+    EXPECT_EQ(irqs[1], 31);
 }
 
-TEST_F(Mmc3Irq, ReloadWithLatchZero) {
+TEST_F(Mmc3Irq, LatchZeroFiresOnEveryClock) {
     w(0xC000, 0);
     w(0xE001, 0);
     frame();
-    irqs.clear();
-    w(0xC001, 0);  // during vertical blank
-    frame();
-    EXPECT_EQ(irqs, std::vector<int>{21});
-    irqs.clear();
-    lines(0, 100);
-    w(0xC001, 0);  // during the visible lines: consumed by the next line, silently
-    lines(101, 260);
-    EXPECT_TRUE(irqs.empty());
+    ASSERT_EQ(irqs.size(), 241u);
+    EXPECT_EQ(irqs.front(), 20);
+    EXPECT_EQ(irqs.back(), 260);
 }
 
-TEST_F(Mmc3Irq, DisableFreezesAndEnableResumes) {
+TEST_F(Mmc3Irq, CounterRunsWhileDisabledAndDisablingWithdrawsTheRequest) {
     w(0xC000, 10);
     w(0xE001, 0);
-    lines(0, 25);  // counter: 10 at line 21, 6 after line 25
+    lines(0, 25);  // counter: 10 at line 20, 5 after line 25
     w(0xE000, 0);
-    lines(26, 40);
+    lines(26, 40);  // 0 at line 30 without a request, 10 again at 31, 1 after 40
     EXPECT_TRUE(irqs.empty());
     w(0xE001, 0);
-    lines(41, 60);
-    ASSERT_FALSE(irqs.empty());
-    EXPECT_EQ(irqs[0], 46);
+    lines(41, 41);
+    EXPECT_EQ(irqs, std::vector<int>{41});
+    nes->cpu.pending = 2;
+    w(0xE000, 0);
+    EXPECT_EQ(nes->cpu.pending & 2, 0);
 }
 
-TEST_F(Mmc3Irq, RenderingOffNeverInterrupts) {
-    w(0xC000, 2);
-    w(0xE001, 0);
-    for (u8 mask : {0x00, 0x08, 0x10}) {
-        nes->control1 = mask;
+// A12 rises once a line only when sprite and background fetches use different tables (8x16 sprites
+// count as the upper table), and only while something is rendered.
+TEST_F(Mmc3Irq, LinesClockByThePatternTablesInUse) {
+    struct case_t {
+        u8 control0, control1;
+        bool clocks;
+    };
+    const case_t cases[] = {{0x08, 0x18, true},  {0x10, 0x18, true},  {0x08, 0x08, true},
+                            {0x08, 0x10, true},  {0x08, 0x00, false}, {0x00, 0x18, false},
+                            {0x18, 0x18, false}, {0x20, 0x18, true},  {0x30, 0x18, false}};
+    for (const case_t &c : cases) {
+        nes->control0 = c.control0;
+        nes->control1 = c.control1;
+        w(0xC001, 0);
+        w(0xC000, 2);
+        w(0xE001, 0);
+        irqs.clear();
         frame();
-        EXPECT_TRUE(irqs.empty()) << int(mask);
+        EXPECT_EQ(!irqs.empty(), c.clocks) << int(c.control0) << " " << int(c.control1);
     }
 }
 
-TEST_F(Mmc3Irq, PseudoLineCountsAndOtherLinesDoNot) {
+TEST_F(Mmc3Irq, PseudoLineCountsWithRenderingOffAndOtherLinesDoNot) {
+    nes->control1 = 0;
     w(0xC000, 1);
     w(0xE001, 0);
     lines(0, 20);
@@ -156,11 +167,11 @@ TEST_F(Mmc3Irq, StatePayloadRoundTrips) {
     w(0xA000, 1);
     w(0xC000, 7);
     w(0xE001, 0);
-    lines(0, 23);  // counter 7, 6, 5
+    lines(0, 23);  // counter 7, 6, 5, 4
     u8 saved[256] = {};
     nes->mapper->state(1, saved);
     // prg[0..1], chr[0..7], command, mirror, sramenabled, irqlatch, irqcounter, irqenabled
-    const u8 layout[16] = {3, 61, 0, 1, 2, 3, 4, 5, 6, 6, 0xC0, 1, 1, 7, 5, 1};
+    const u8 layout[16] = {3, 61, 0, 1, 2, 3, 4, 5, 6, 6, 0xC0, 1, 1, 7, 4, 1};
     for (int i = 0; i < 16; i++) EXPECT_EQ(saved[i], layout[i]) << i;
     nes_reset(0);
     EXPECT_EQ(cpu_prgbank(12, 8192), 2);
@@ -171,7 +182,7 @@ TEST_F(Mmc3Irq, StatePayloadRoundTrips) {
     EXPECT_EQ(ppu_chrbank(3, 1024), 6);  // inverted: slot 3 shows chr[7]
     lines(24, 40);
     ASSERT_FALSE(irqs.empty());
-    EXPECT_EQ(irqs[0], 28);  // the counter went on from 5
+    EXPECT_EQ(irqs[0], 27);  // the counter went on from 4
 }
 
 namespace {

@@ -198,22 +198,27 @@ TEST_F(PpuIo, AddressIncrementAndWrap) {
     EXPECT_EQ(nes->scroll, 0x0001u);
 }
 
-TEST_F(PpuIo, A12RisingEdgeCallsTheLineHookSeparatelyForReadsAndWrites) {
+TEST_F(PpuIo, A12RisingEdgeOnTheBusCallsTheLineHook) {
     linecalls.clear();
     nes->mapper = &recording_mapper;
-    setaddr(0x0FFF);
+    setaddr(0x0FFE);
     ppu_read(0x2007);
     EXPECT_TRUE(linecalls.empty());
-    ppu_read(0x2007);  // $1000
+    ppu_read(0x2007);  // $0FFF, then the increment puts $1000 on the bus
     ASSERT_EQ(linecalls.size(), 1u);
     EXPECT_EQ(linecalls[0].a, 1000);
     EXPECT_EQ(linecalls[0].b, 0);
     ppu_read(0x2007);
     ppu_read(0x2007);
     EXPECT_EQ(linecalls.size(), 1u);
-    // Writes remember their own previous address: the first write at $1xxx is an edge.
+    // Writes share the bus with reads: still high, no edge.
     setaddr(0x1800);
     ppu_write(0x2007, 0);
+    EXPECT_EQ(linecalls.size(), 1u);
+    // $2006 puts its address on the bus: going low is no edge, coming back high is one.
+    setaddr(0x0800);
+    EXPECT_EQ(linecalls.size(), 1u);
+    setaddr(0x1800);
     EXPECT_EQ(linecalls.size(), 2u);
     ppu_write(0x2007, 0);
     EXPECT_EQ(linecalls.size(), 2u);

@@ -59,7 +59,9 @@ static void irqwrite(u32 addr, u8 value) {
             irqcounter = 0;
             break;
         case 0xE000:
+            // Disabling also takes back a request the counter made and the CPU has not taken yet.
             irqenabled = 0;
+            dead6502_getdata()->pending &= static_cast<u8>(~2);
             break;
         case 0xE001:
             irqenabled = 1;
@@ -151,26 +153,32 @@ void mmc3_write(u32 addr, u8 value) {
     }
 }
 
+// One rising edge of PPU address line 12: the counter reloads when it is 0 or a reload was asked for,
+// else counts down; the interrupt is asked for whenever a clock leaves it at 0 (the later chips' rule,
+// which also fires on every clock with latch 0).
+static void clock_counter() {
+    if (irqcounter == 0 || irqreload) {
+        irqcounter = irqlatch;
+        irqreload = 0;
+    } else {
+        irqcounter--;
+    }
+    if (irqcounter == 0 && irqenabled) dead6502_irq();
+}
+
 void mmc3_line(int line, int) {
-    if (!((line >= 20 && line <= 260) || line == 1000)) return;
-    if ((nes->control1 & 0x18) != 0x18 || !irqenabled) return;
-    if (line == 20) {
-        // Pre-render line: a reload requested during vertical blank survives into the new frame.
-        irqcounter = irqreload;
+    // The data port moved the PPU address from below $1000 to above it: one edge, rendering or not.
+    if (line == 1000) {
+        clock_counter();
         return;
     }
-    if (irqcounter == 0) {
-        irqcounter = irqlatch;
-        irqreload = 0;
-        return;
-    }
-    if (irqreload) {
-        irqreload = 0;
-        irqcounter = irqlatch;
-        if (irqlatch == 0) dead6502_irq();
-        return;
-    }
-    if (--irqcounter == 0) dead6502_irq();
+    // While rendering, A12 rises once a line when the sprite fetches (cycles 257-320) and the background
+    // fetches use different pattern tables; 8x16 sprites fetch from $1000 for every empty slot, so they
+    // count as the upper table. The pre-render line fetches as a visible one.
+    if (line < 20 || line > 260 || !(nes->control1 & 0x18)) return;
+    const bool sprites_high = (nes->control0 & 0x28) != 0;
+    const bool background_high = (nes->control0 & 0x10) != 0;
+    if (sprites_high != background_high) clock_counter();
 }
 
 void mmc3_state(int mode, u8 *data) {
