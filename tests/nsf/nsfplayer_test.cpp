@@ -16,6 +16,7 @@
 #include "platform/input.hpp"
 #include "shell/config.hpp"
 #include "shell/vimbra.hpp"
+#include "sound/expansion.hpp"
 #include "state/state.hpp"
 #include "test_support.hpp"
 
@@ -26,6 +27,7 @@ struct tune_t {
     int songs = 1;
     std::vector<u8> data;
     u8 banks[8] = {};
+    u8 chips = 0;
 };
 
 std::string nsf_image(const tune_t &t) {
@@ -40,6 +42,7 @@ std::string nsf_image(const tune_t &t) {
     }
     std::memcpy(img.data() + 0x0E, "generated", 9);
     std::memcpy(img.data() + 0x70, t.banks, 8);
+    img[0x7B] = static_cast<char>(t.chips);
     img.append(t.data.begin(), t.data.end());
     return img;
 }
@@ -149,6 +152,32 @@ TEST_F(Nsf, FlatImageKeepsOnlyWhatFitsBetween6000AndFFFF) {
         detach(rom);
         rom = nullptr;
     }
+}
+
+// The header names the chips: they are attached, and their registers in $8000-$FFFF reach them instead of
+// overwriting the tune's data there.
+TEST_F(Nsf, ChipsNamedByTheHeaderAreAttachedAndHearTheirRegisters) {
+    tune_t t;
+    t.data = counting(0x8000);
+    t.chips = EXP_VRC6 | EXP_FME7;
+    ASSERT_NE(load(t), nullptr);
+    EXPECT_EQ(expsound_attached(), EXP_VRC6 | EXP_FME7);
+    const u8 before = dead6502_read(0x9000);
+    EXPECT_EQ(expsound_get(2000), 0);
+    dead6502_write(0x9000, 0x0F);  // pulse 1: constant volume 15
+    dead6502_write(0x9001, 0x40);
+    dead6502_write(0x9002, 0x80);  // enabled
+    i32 lo = 0, hi = 0;
+    for (int i = 0; i < 200; i++) {
+        const i32 v = expsound_get(112);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    EXPECT_GT(hi - lo, 1000) << "the pulse does not sound";
+    EXPECT_EQ(dead6502_read(0x9000), before);
+    detach(rom);
+    rom = nullptr;
+    EXPECT_EQ(expsound_attached(), 0);
 }
 
 TEST_F(Nsf, BankSwitchedLoadAndBankWrites) {
