@@ -13,6 +13,7 @@
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
+#include "sound/expansion.hpp"
 
 static const size_t K = 1024;
 
@@ -246,6 +247,34 @@ TEST_F(Counter, JyCountsDownWithThePrescaler) {
     w(0xC001, 0x82);
     lines(3);
     EXPECT_EQ(cap.text(), "unsupported irq mode\n");
+}
+
+// Boards with a sound chip attach it at reset, and a sound register written through any of the board's
+// wirings reaches it: a VRC6 pulse set up through the VRC6b wiring (A0 and A1 swapped) sounds.
+TEST(MakersBoards, SoundChipsAttachAndHearTheirRegisters) {
+    const struct {
+        int number;
+        u8 chip;
+    } rows[] = {{24, EXP_VRC6}, {26, EXP_VRC6}, {85, EXP_VRC7}, {69, EXP_FME7}, {19, EXP_N106}, {5, EXP_MMC5}};
+    for (const auto &row : rows) {
+        rom_t *r = attach(put_file("chip.nes", ines_image(8, 16, row.number)));
+        ASSERT_NE(r, nullptr) << row.number;
+        EXPECT_EQ(expsound_attached(), row.chip) << row.number;
+        if (row.number == 26) {
+            dead6502_write(0x9000, 0x0F);  // constant volume 15
+            dead6502_write(0x9002, 0x40);  // $9001 on the chip: period low
+            dead6502_write(0x9001, 0x80);  // $9002 on the chip: enable
+            i32 lo = 0, hi = 0;
+            for (int i = 0; i < 200; i++) {
+                const i32 v = expsound_get(112);
+                lo = v < lo ? v : lo;
+                hi = v > hi ? v : hi;
+            }
+            EXPECT_GT(hi - lo, 1000) << "the pulse does not sound";
+        }
+        detach(r);
+        EXPECT_EQ(expsound_attached(), 0) << row.number;
+    }
 }
 
 TEST(MakersBoards, Namco163SoundRamReadsBack) {
