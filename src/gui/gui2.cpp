@@ -25,7 +25,10 @@ int mousex, mousey;
 static char message[128];
 
 void gui2_init() {
-    if (!root) root = static_cast<menubar_t *>(std::calloc(1, sizeof(menubar_t)));
+    // Always fresh zeroed memory: the tree's creators do not clear the browser's 7 MB of list entries, which
+    // are read only below their counts, so those pages stay untouched until a directory fills them.
+    std::free(root);
+    root = static_cast<menubar_t *>(std::calloc(1, sizeof(menubar_t)));
     if (!root) {
         log_error("gui2_init: out of memory\n");
         return;

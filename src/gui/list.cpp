@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "gui/gui2_draw.hpp"
@@ -24,7 +25,11 @@ static int list_scroll(void *user, int direction, int amount, int) {
 }
 
 void list_create(list_t *list, int x, int y, int w, int h, list_enumerator_t enumerator) {
-    std::memset(list, 0, sizeof(*list));
+    // Entries are only read below `count`; clearing all 3.5 MB of them would make every page resident on a
+    // handheld with little memory, so only the fields around them are cleared.
+    char *bytes = reinterpret_cast<char *>(list);
+    std::memset(bytes, 0, offsetof(list_t, entries));
+    std::memset(bytes + offsetof(list_t, selected), 0, sizeof(list_t) - offsetof(list_t, selected));
     list->info.type = GUI_LIST;
     list->info.x = x;
     list->info.y = y;

@@ -215,7 +215,6 @@ static void click2_dirlist(void *user, const char *name) {
 static void change_filename(void *) {}
 
 void load_create(load_t *window) {
-    std::memset(window, 0, sizeof(*window));
     window->info.type = GUI_WINDOW;
     window->info.x = 8;
     window->info.y = 16;

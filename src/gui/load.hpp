@@ -20,7 +20,7 @@ struct load_t {
     int visible;
 };
 
-void load_create(load_t *window);
+void load_create(load_t *window);  // `window` is zeroed memory, inside the menu bar record
 int load_event(load_t *window, int code, u32 parameter);
 void load_draw(load_t *window);
 

@@ -234,7 +234,6 @@ static gui_obj_t *draw_order(menubar_t *b, int i) {
 }
 
 void menubar_create(menubar_t *bar) {
-    std::memset(bar, 0, sizeof(*bar));
     bar->info.type = GUI_MENUBAR;
     bar->info.w = 256;
     bar->info.h = 14;

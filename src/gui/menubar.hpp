@@ -26,7 +26,7 @@ constexpr int RECENT_FREEZE_ITEM = 11;
 // A recent-file caption shows at most this many characters, so it stays on the screen.
 constexpr int RECENT_CAPTION_CHARS = 41;
 
-void menubar_create(menubar_t *bar);
+void menubar_create(menubar_t *bar);  // `bar` is zeroed memory (gui2_init)
 int menubar_event(menubar_t *bar, int code, u32 parameter);
 void menubar_draw(menubar_t *bar);
 // "%d. %s" of a recent entry's base name, keeping the end of a long name; at most RECENT_CAPTION_CHARS.
