@@ -3,12 +3,13 @@
 # opens "Game" > "Load", walks from the repository into ../shared/roms/nes/, loads 2048 with a double press,
 # plays, then "Save state", "Hard reset", "Load state" and "Quit" from the menu.
 # Runs its own Xvfb on a free display; every step leaves a screenshot in the artefacts directory.
-# Usage: e2e_menu.sh VIMBRA ARTEFACTS_DIR REPO_DIR
+# Usage: e2e_menu.sh [EMULATOR...] VIMBRA ARTEFACTS_DIR REPO_DIR
+# (a cross-built vimbra starts through the emulator words that come before it, such as qemu-mipsel -L SYSROOT)
 set -euo pipefail
 
-vimbra=$1
-art=$2
-repo=$(cd "$3" && pwd)
+vimbra=("${@:1:$#-2}")
+art=${*: -2:1}
+repo=$(cd "${*: -1}" && pwd)
 shared=$(cd "$repo/../shared" && pwd)
 game=2048.nes
 
@@ -48,7 +49,7 @@ done
 printf 'ROM Path = %s/\n' "$repo" >"$art/home/vimbra.cfg"
 # The X and SDL libraries keep memory until exit; leaks are the unit tests' business.
 VIMBRA_HOME="$art/home" SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$vimbra" --windowed >"$art/vimbra.out" 2>&1 &
+    "${vimbra[@]}" --windowed >"$art/vimbra.out" 2>&1 &
 vimbra_pid=$!
 win=""
 for _ in $(seq 300); do

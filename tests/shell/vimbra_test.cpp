@@ -117,8 +117,8 @@ TEST(Main, MappersListsBoardsWithoutTouchingTheDataDirectory) {
 TEST(Main, SdlStartFailureSaysWhyAndFails) {
     std::filesystem::path program = std::filesystem::canonical("/proc/self/exe").parent_path() / "vimbra";
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "built without the SDL program";
-    std::string cmd =
-        "SDL_VIDEODRIVER=no-such-driver VIMBRA_HOME='" + std::string(curdir) + "' '" + program.string() + "' 2>&1";
+    std::string cmd = "SDL_VIDEODRIVER=no-such-driver VIMBRA_HOME='" + std::string(curdir) + "' " +
+                      program_command(program.string()) + " 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
