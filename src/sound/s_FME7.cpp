@@ -95,7 +95,8 @@ static i32 fme7_output(const fme7sound_t &s) {
     return out;
 }
 
-i32 FME7sound_Get(int cycles) {
+// The tick-by-tick reference: every 16-cycle tick runs every counter.
+i32 FME7sound_GetTicks(int cycles) {
     fme7sound_t &s = FME7sound;
     if (cycles <= 0) return fme7_output(s);
     i32 out = fme7_output(s);
@@ -109,7 +110,56 @@ i32 FME7sound_Get(int cycles) {
     }
     sum += (out >> 4) * left;
     s.prescaler -= left;
-    return sum / cycles * 16;
+    return apu_div(sum, cycles) * 16;
+}
+
+// Ticks until a counter that counts up and acts when it reaches its period next acts (at least 1).
+static inline u32 ticks_to(u32 count, u32 period) { return count + 1 >= period ? 1 : period - count; }
+
+// The same by events: the counters jump to the next tick at which one of them acts, and the output is
+// recomputed only there.
+i32 FME7sound_Get(int cycles) {
+    fme7sound_t &s = FME7sound;
+    if (cycles <= 0) return fme7_output(s);
+    i32 out = fme7_output(s) >> 4;
+    i32 sum = 0;
+    int left = cycles;
+    while (left >= s.prescaler) {
+        // Ticks that fall into the span: the first after `prescaler` cycles, then every 16.
+        const u32 avail = 1 + (static_cast<u32>(left - s.prescaler) >> 4);
+        u32 d = ticks_to(s.tonecount[0], tone_period[0]);
+        for (int c = 1; c < 3; c++) {
+            const u32 t = ticks_to(s.tonecount[c], tone_period[c]);
+            d = t < d ? t : d;
+        }
+        const u32 tn = ticks_to(s.noisecount, noise_period);
+        d = tn < d ? tn : d;
+        if (!s.envhold) {
+            const u32 te = ticks_to(s.envcount, env_period);
+            d = te < d ? te : d;
+        }
+        if (d > avail) {
+            // Nothing acts before the span ends: every counter moves on by the ticks in it.
+            for (u16 &c : s.tonecount) c = static_cast<u16>(c + avail);
+            s.noisecount = static_cast<u8>(s.noisecount + avail);
+            s.envcount = static_cast<u16>(s.envcount + avail);
+            s.prescaler += static_cast<i32>(avail) * 16;
+            break;
+        }
+        // Up to the tick just before the one that acts, then that tick itself.
+        const i32 span = s.prescaler + static_cast<i32>(d - 1) * 16;
+        sum += out * span;
+        left -= span;
+        s.prescaler = 16;
+        const u16 skip = static_cast<u16>(d - 1);
+        for (u16 &c : s.tonecount) c = static_cast<u16>(c + skip);
+        s.noisecount = static_cast<u8>(s.noisecount + skip);
+        s.envcount = static_cast<u16>(s.envcount + skip);
+        if (fme7_tick(s)) out = fme7_output(s) >> 4;
+    }
+    sum += out * left;
+    s.prescaler -= left;
+    return apu_div(sum, cycles) * 16;
 }
 
 void FME7sound_Write(u32 address, u8 value) {

@@ -73,7 +73,7 @@ static i32 mmc5_pulses(int cycles) {
 i32 MMC5sound_Get(int cycles) {
     const mmc5sound_t &s = MMC5sound;
     if (cycles <= 0) return (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1])) * PULSE_UNIT + s.pcm * PCM_UNIT;
-    return mmc5_pulses(cycles) * PULSE_UNIT / cycles + s.pcm * PCM_UNIT;
+    return apu_div(mmc5_pulses(cycles) * PULSE_UNIT, cycles) + s.pcm * PCM_UNIT;
 }
 
 void MMC5sound_Write(u32 address, u8 value) {

@@ -82,7 +82,7 @@ i32 VRC6sound_Get(int cycles) {
             sum += saw_steps(w, cycles);
         }
     }
-    return sum * UNIT / cycles;
+    return apu_div(sum * UNIT, cycles);
 }
 
 void VRC6sound_Write(u32 address, u8 value) {
