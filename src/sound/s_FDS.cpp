@@ -288,7 +288,8 @@ void FDSsound_State(payload_t &p) {
         e->mode &= 0xC0;
         e->speed &= 0x3F;
         e->gain &= 0x3F;
-        if (e->timer < 1 || e->timer > env_period(*e)) e->timer = env_period(*e);
+        // A timer set before $408A shrank the period may still run beyond it.
+        if (e->timer < 1 || e->timer > 8 * 64 * 256) e->timer = env_period(*e);
     }
     s.waveacc &= 0xFFFFFF;
     s.modacc &= 0x3FFFF;

@@ -2,6 +2,7 @@
 // tick-by-tick twins: from the same state, each span gives the same output and leaves the same state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -42,7 +43,12 @@ void hold_to_twin(const char *name, i32 (*fast)(int), i32 (*twin)(int), void (*s
         load(state, before);
         const i32 b = twin(span);
         ASSERT_EQ(a, b) << name << " span " << i << " of " << span << " cycles";
-        if (compare_state) ASSERT_EQ(after, save(state)) << name << " state after span " << i;
+        if (compare_state) {
+            const state_t twinstate = save(state);
+            const auto diff = std::mismatch(after.begin(), after.end(), twinstate.begin());
+            ASSERT_EQ(diff.first, after.end())
+                << name << " state after span " << i << " differs at byte " << (diff.first - after.begin());
+        }
     }
 }
 
