@@ -17,7 +17,7 @@
 static apu_t apu;    // working state
 static apu_t myapu;  // the context the machine keeps
 
-static constexpr std::array<u8, 32> vbl_length = {5, 127, 10, 1, 19, 2,  40, 3,  80, 4,  30, 5,  7, 6,  13, 7,
+static constexpr std::array<u8, 32> vbl_length = {5, 127, 10, 1, 20, 2,  40, 3,  80, 4,  30, 5,  7, 6,  13, 7,
                                                   6, 8,   12, 9, 24, 10, 48, 11, 96, 12, 36, 13, 8, 14, 16, 15};
 static constexpr std::array<i32, 8> freq_limit = {1023, 1365, 1638, 1820, 1927, 1985, 2016, 2032};
 static constexpr std::array<i32, 16> noise_freq = {4,   8,   16,  32,  64,  96,   128,  160,
