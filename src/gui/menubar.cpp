@@ -262,7 +262,7 @@ void menubar_create(menubar_t *bar) {
     cpu_options_create(&bar->cpuoptions);
     options_create(&bar->options);
     mappers_create(&bar->mappers);
-    window_create(&bar->paths, "paths Configuration", 20, 40, 200, 100, "Done", 184, 124, 1);
+    paths_create(&bar->paths);
     supported_mappers_create(&bar->supported);
     rom_info_create(&bar->rominfo);
     tracer_create(&bar->tracer);

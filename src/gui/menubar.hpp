@@ -13,6 +13,7 @@
 #include "gui/nametable_viewer.hpp"
 #include "gui/options.hpp"
 #include "gui/palettecfg.hpp"
+#include "gui/paths.hpp"
 #include "gui/patterntable_viewer.hpp"
 #include "gui/rom_info.hpp"
 #include "gui/soundcfg.hpp"
@@ -41,7 +42,7 @@ struct menubar_t {
     cpu_options_t cpuoptions;
     options_t options;
     mappers_t mappers;
-    window_t paths;  // only its frame, title and "Done"
+    window_t paths;
     supported_mappers_t supported;
     rom_info_t rominfo;
     tracer_t tracer;

@@ -1,5 +1,5 @@
 // The window convention shared by every dialog and debug window, and a plain window with only its title and
-// closing button for the windows whose contents come later.
+// closing button (the paths window).
 #pragma once
 #include "gui/button.hpp"
 
