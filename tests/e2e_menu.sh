@@ -33,24 +33,43 @@ fail() {
 }
 step() { echo "e2e: $*"; }
 
-# Xvfb picks a free display itself and tells us its number.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$art/display" 2>"$art/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$art/display" ] && break
-    sleep 0.1
+# Xvfb picks a free display itself and tells us its number. Two servers started at the same moment (other
+# suites on this machine) can pick the same one and the later gives up: then we start another.
+start_xvfb() {
+    rm -f "$art/display"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$art/display" 2>>"$art/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$art/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -s "$art/display" ] || return 1
+    export DISPLAY=":$(head -n1 "$art/display")"
+    for _ in $(seq 100); do
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+started=""
+for _ in $(seq 5); do
+    if start_xvfb; then
+        started=1
+        break
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    sleep 1
 done
-[ -s "$art/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$art/display")"
-for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
+[ -n "$started" ] || fail "Xvfb did not start"
 
 # The browser starts in the repository; everything else is the first start's defaults.
 printf 'ROM Path = %s/\n' "$repo" >"$art/home/vimbra.cfg"
 # The X and SDL libraries keep memory until exit; leaks are the unit tests' business.
-VIMBRA_HOME="$art/home" SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+VIMBRA_HOME="$art/home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     "$vimbra" --windowed >"$art/vimbra.out" 2>&1 &
 vimbra_pid=$!
 win=""
