@@ -1444,6 +1444,12 @@ void dead6502_yield() {
     runlimit = 0;
 }
 u8 dead6502_read(u32 address) { return rd(address & 0xFFFF); }
+u8 dead6502_peek(u32 address) {
+    if (!data) return 0;
+    const u32 a = address & 0xFFFF, page = a >> 12;
+    const u8 *p = data->readpages[page] ? data->readpages[page] : data->opreadpages[page];
+    return p ? p[a & pagemask[page]] : 0;
+}
 void dead6502_write(u32 address, u8 v) { wr(address & 0xFFFF, v); }
 void dead6502_push(u8 v) { push(v); }
 u8 dead6502_pop() { return pull(); }
