@@ -283,3 +283,24 @@ TEST_F(Mmc5, DataPortUsesTheSpriteSetIn8x16Mode) {
     EXPECT_EQ(read_chr(0x0123), chr[1 * 8192 + 0x123]);
     EXPECT_EQ(read_chr(0x1456), chr[1 * 8192 + 0x1456]);
 }
+
+// States from before the chip kept its registers carry an empty payload: loading one keeps the chip as it
+// is. A payload of today brings the registers back, the RAM protection included.
+TEST_F(Mmc5, OlderEmptyPayloadsChangeNothing) {
+    w(0x5100, 3);
+    w(0x5114, 0x85);
+    w(0x5102, 2);
+    w(0x5103, 1);
+    const u8 *at8000 = nes->cpu.readpages[8];
+    u8 empty[256] = {};
+    nes->mapper->state(0, empty);
+    EXPECT_EQ(nes->cpu.readpages[8], at8000);
+    u8 payload[256] = {};
+    nes->mapper->state(1, payload);
+    nes_reset(1);
+    EXPECT_NE(nes->cpu.readpages[8], at8000);
+    nes->mapper->state(0, payload);
+    EXPECT_EQ(nes->cpu.readpages[8], at8000);
+    w(0x6010, 0x77);
+    EXPECT_EQ(rd(0x6010), 0x77);
+}
