@@ -204,3 +204,29 @@ TEST(IrqBoards, RamboCycleMode) {
     EXPECT_EQ(cycles_to_irq(30000), -1);
     detach(rom);
 }
+
+// A long quiet span of the cycle mode is counted by whole rounds skipped at once: it must leave the counter
+// where clocking it one step at a time does, including a counter left above a lowered latch.
+TEST(IrqBoards, RamboLongSpanMatchesStepByStep) {
+    for (u8 latch : {u8{3}, u8{200}, u8{255}}) {
+        SCOPED_TRACE(int(latch));
+        u8 result[2][256] = {};
+        for (int stepwise = 0; stepwise < 2; stepwise++) {
+            rom_t *rom = attach(put_file("m64.nes", ines_image(8, 16, 64)));
+            ASSERT_NE(rom, nullptr);
+            idle_loop();
+            for (bus_write_t w : {bus_write_t{0xC000, 200}, {0xC001, 1}, {0xE000, 0}}) dead6502_write(w.addr, w.value);
+            for (int i = 0; i < 40; i++) ppu_event_step();
+            dead6502_write(0xC000, latch);
+            for (int i = 0; i < 3000; i++) {
+                ppu_event_step();
+                if (stepwise) nes->mapper->state(1, result[1]);  // brings the count up to now
+            }
+            nes->mapper->state(1, result[stepwise]);
+            detach(rom);
+        }
+        EXPECT_EQ(result[0][17], result[1][17]) << "counter";
+        EXPECT_EQ(result[0][18], result[1][18]) << "prescaler";
+        EXPECT_EQ(result[0][13], result[1][13]) << "reload";
+    }
+}

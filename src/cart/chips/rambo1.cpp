@@ -79,10 +79,14 @@ static void advance(u64 cycle) {
     if (cyclemode()) {
         u64 clocks = (prescaler + (cycle - counted)) / 4;
         prescaler = static_cast<u8>((prescaler + (cycle - counted)) % 4);
-        // Only the position in the counter's round matters after a long quiet span; keep one whole round so
-        // an interrupt inside it is still asked for.
+        // The first clocks settle a pending reload and a counter above the latch; from then on the counter
+        // goes round in latch + 2 clocks, so of a long quiet span only whole rounds are skipped, keeping one
+        // so that an interrupt inside it is still asked for.
+        u64 lead = clocks < 257 ? clocks : 257;
+        clocks -= lead;
+        for (; lead; lead--) clock_counter();
         const u64 round = static_cast<u64>(static_cast<u8>(latch + 1)) + 1;
-        if (!reload && clocks > 2 * round) clocks = round + clocks % round;
+        if (clocks > round) clocks = round + clocks % round;
         for (; clocks; clocks--) clock_counter();
     }
     counted = cycle;
