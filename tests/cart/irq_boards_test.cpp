@@ -215,6 +215,9 @@ TEST(IrqBoards, RamboLongSpanMatchesStepByStep) {
             rom_t *rom = attach(put_file("m64.nes", ines_image(8, 16, 64)));
             ASSERT_NE(rom, nullptr);
             idle_loop();
+            // A write made between steps counts from the end of the last instruction run: both runs start
+            // after the same one.
+            ppu_event_step();
             for (bus_write_t w : {bus_write_t{0xC000, 200}, {0xC001, 1}, {0xE000, 0}}) dead6502_write(w.addr, w.value);
             for (int i = 0; i < 40; i++) ppu_event_step();
             dead6502_write(0xC000, latch);
