@@ -10,6 +10,8 @@
 
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
+#include "fds/hle_fds.hpp"
+#include "fds/nes_fds.hpp"
 #include "machine/nes.hpp"
 #include "platform/file.hpp"
 #include "platform/sound.hpp"
@@ -305,6 +307,9 @@ const char *check_blocks(const loaded_t &in, const rom_t *r, char *text, size_t 
             return text;
         }
     }
+    // The drive's side and head index the disk data: checked against this image before anything is applied.
+    if (in.have[BLOCK_MAPR] && (nes->mapper == &mapper_fds || nes->mapper == &mapper_hle_fds))
+        if (const char *reason = fds_checkstate(in.s.mapr + 1)) return reason;
     if (in.have[BLOCK_EXPS] && expsound_check(in.s.exps) != 0) return "the sound chips' block does not fit this game";
     return nullptr;
 }
@@ -402,8 +407,8 @@ int nes_loadstate(int file) {
         return 1;
     }
     // Fixed order, whatever the file's: the board maps its banks before CHR RAM goes through the PPU map.
-    static constexpr int order[] = {BLOCK_NES,  BLOCK_CPU,  BLOCK_PPU,  BLOCK_APU,  BLOCK_MAPR,
-                                    BLOCK_VRAM, BLOCK_BRAM, BLOCK_SRAM, BLOCK_WRAM, BLOCK_DISK, BLOCK_EXPS};
+    static constexpr int order[] = {BLOCK_NES,  BLOCK_CPU,  BLOCK_PPU,  BLOCK_APU,  BLOCK_MAPR, BLOCK_VRAM,
+                                    BLOCK_BRAM, BLOCK_SRAM, BLOCK_WRAM, BLOCK_DISK, BLOCK_EXPS};
     for (int type : order) {
         if (!in->have[type]) continue;
         apply_block(type, payload_of(in->s, type), r);
