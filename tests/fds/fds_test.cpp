@@ -17,6 +17,7 @@
 #include "fds/hle_fds.hpp"
 #include "fds/hle_fds_calls.hpp"
 #include "fds/nes_fds.hpp"
+#include "gui/menubar.hpp"
 #include "machine/nes.hpp"
 #include "platform/file.hpp"
 #include "platform/input.hpp"
@@ -358,8 +359,11 @@ TEST_F(DiskSystem, FlippingValidMissingAndEmptySides) {
     EXPECT_EQ(nes->cpu.a, 1);
     EXPECT_EQ(returned(), 0x7006);
     EXPECT_EQ(std::memcmp(rom->disk, rom->orig_disk, FDS_SIDESIZE), 0);
-    // Turned back, side A is in again.
-    flip();
+    // Turned back by the menu's command, which presses the same key for one pass: side A is in again.
+    click_flipdisk();
+    fds_line(0, 0);
+    std::memset(joykeys, 0, sizeof(joykeys));
+    EXPECT_EQ(dead6502_read(0x4032), 0x47);
     wait(FDS_FLIPFRAMES);
     EXPECT_EQ(disknum, 0);
 }
