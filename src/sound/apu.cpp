@@ -146,7 +146,7 @@ static i32 apu_square(square_t &s) {
         sum += s.step < s.dutysteps ? level : -level;
         n++;
     } while (s.phase < 0);
-    s.output = sum / n;
+    s.output = apu_div(sum, n);
     return s.output;
 }
 
@@ -176,7 +176,7 @@ static i32 apu_noise(noise_t &n) {
         sum += b ? -level : level;
         count++;
     } while (n.phase < 0);
-    n.output = sum / count;
+    n.output = apu_div(sum, count);
     return (n.output * 3) >> 2;
 }
 

@@ -75,6 +75,12 @@ int runner_parse(int argc, char **argv, runner_options_t &o, std::string &error)
             runner_peek_t p;
             if (!parse_peek(argv[++i], p)) return error = "bad --peek '" + std::string(argv[i]) + "'", 1;
             o.peeks.push_back(p);
+        } else if (a == "--sound" && more) {
+            const std::string v = argv[++i];
+            const size_t dash = v.find('-');
+            if (dash == std::string::npos || !parse_int(v.substr(0, dash).c_str(), o.soundfrom) ||
+                !parse_int(v.substr(dash + 1).c_str(), o.soundto) || o.soundfrom < 0 || o.soundto < o.soundfrom)
+                return error = "bad --sound '" + v + "'", 1;
         } else if (a == "--screen" && more) {
             o.screen = argv[++i];
         } else if (a == "--wav" && more) {
