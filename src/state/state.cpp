@@ -12,6 +12,8 @@
 #include "cart/chips/flash.hpp"
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
+#include "fds/hle_fds.hpp"
+#include "fds/nes_fds.hpp"
 #include "machine/nes.hpp"
 #include "platform/file.hpp"
 #include "platform/sound.hpp"
@@ -308,6 +310,9 @@ const char *check_blocks(const loaded_t &in, const rom_t *r, char *text, size_t 
             return text;
         }
     }
+    // The drive's side and head index the disk data: checked against this image before anything is applied.
+    if (in.have[BLOCK_MAPR] && (nes->mapper == &mapper_fds || nes->mapper == &mapper_hle_fds))
+        if (const char *reason = fds_checkstate(in.s.mapr + 1)) return reason;
     if (in.have[BLOCK_EXPS] && expsound_check(in.s.exps) != 0) return "the sound chips' block does not fit this game";
     return nullptr;
 }

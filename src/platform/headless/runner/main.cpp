@@ -24,6 +24,8 @@ void set_buttons(int buttons) {
         int key = config.joypadkeys[0][slot];
         if (key >= 0 && key < JOYKEYS) joykeys[key] = (buttons >> slot) & 1;
     }
+    const int flip = config.guikeys[3];
+    if (flip >= 0 && flip < JOYKEYS) joykeys[flip] = (buttons >> 8) & 1;
 }
 
 // 0 when the state file was read (a rejected header is logged by the loader).

@@ -37,7 +37,8 @@ bool parse_press(const char *s, runner_press_t &press) {
     if (dash != std::string::npos && !parse_int(range.substr(dash + 1).c_str(), press.last)) return false;
     if (press.last < press.first) return false;
     press.buttons = 0;
-    static const char letters[] = "ABsSUDLR";
+    // F is no joypad button: the disk flip key, as the program's hot key presses it.
+    static const char letters[] = "ABsSUDLRF";
     for (const char *c = colon + 1; *c; c++) {
         const char *at = std::strchr(letters, *c);
         if (!at) return false;

@@ -8,7 +8,7 @@
 
 struct runner_press_t {
     int first, last;  // frames, inclusive
-    int buttons;      // bit n: joypad key slot n (A B Select Start Up Down Left Right)
+    int buttons;      // bit n: joypad key slot n (A B Select Start Up Down Left Right); bit 8 the disk flip key
 };
 
 struct runner_peek_t {
