@@ -17,7 +17,7 @@
 static apu_t apu;    // working state
 static apu_t myapu;  // the context the machine keeps
 
-static constexpr std::array<u8, 32> vbl_length = {5, 127, 10, 1, 19, 2,  40, 3,  80, 4,  30, 5,  7, 6,  13, 7,
+static constexpr std::array<u8, 32> vbl_length = {5, 127, 10, 1, 20, 2,  40, 3,  80, 4,  30, 5,  7, 6,  13, 7,
                                                   6, 8,   12, 9, 24, 10, 48, 11, 96, 12, 36, 13, 8, 14, 16, 15};
 static constexpr std::array<i32, 8> freq_limit = {1023, 1365, 1638, 1820, 1927, 1985, 2016, 2032};
 static constexpr std::array<i32, 16> noise_freq = {4,   8,   16,  32,  64,  96,   128,  160,
@@ -146,7 +146,7 @@ static i32 apu_square(square_t &s) {
         sum += s.step < s.dutysteps ? level : -level;
         n++;
     } while (s.phase < 0);
-    s.output = sum / n;
+    s.output = apu_div(sum, n);
     return s.output;
 }
 
@@ -176,7 +176,7 @@ static i32 apu_noise(noise_t &n) {
         sum += b ? -level : level;
         count++;
     } while (n.phase < 0);
-    n.output = sum / count;
+    n.output = apu_div(sum, count);
     return (n.output * 3) >> 2;
 }
 

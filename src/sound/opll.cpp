@@ -239,6 +239,10 @@ static void key_off(opll_t *o, int c) { set_state(o, c, 1, EG_RELEASE); }
 
 void opll_write(opll_t *o, u8 reg, u8 value) {
     if (!o || reg >= 64) return;
+    if (reg == 0x0F) {
+        o->regs[reg] = value & 15;
+        return;
+    }
     if (reg <= 7) {
         o->regs[reg] = value;
         for (int c = 0; c < OPLL_CHANNELS; c++)
@@ -294,13 +298,29 @@ i16 opll_calc(opll_t *o) {
     o->tickfrac &= 0xFFFF;
     // The counter keeps 24 bits (a multiple of every gating period), so c0 + n never wraps in the loops.
     const u32 c0 = o->egcounter;
-    if (((c0 + n) >> 6) != (c0 >> 6)) o->ampos = o->ampos >= 209 ? 0 : o->ampos + 1;
     o->egcounter = (c0 + n) & 0xFFFFFF;
+    // The test register: bit 0 envelopes heard at full level, bit 1 LFOs held at their start, bit 2 phases
+    // held at 0, bit 3 LFOs stepping every chip sample.
+    const u8 test = o->regs[0x0F];
+    if (test & 2) {
+        o->ampos = 0;
+        o->amsub = 0;
+        o->pmcount = 0;
+    } else if (test & 8) {
+        o->ampos = static_cast<u8>((o->ampos + n) % 210);
+        o->pmcount = static_cast<u16>((o->pmcount + (n << 10)) & 8191);
+    } else {
+        u32 a = o->amsub + n;
+        for (; a >= 64; a -= 64) o->ampos = o->ampos >= 209 ? 0 : o->ampos + 1;
+        o->amsub = static_cast<u8>(a);
+        o->pmcount = static_cast<u16>((o->pmcount + n) & 8191);
+    }
     if (n)
         for (int c = 0; c < OPLL_CHANNELS; c++) eg_channel(o, c, c0, n);
     const u32 am = am_level(o->ampos);
     // Over the eight vibrato phases: 0, h/2, h, h/2, 0, -h/2, -h, -h/2 with h the F-number's top bits.
-    const u32 pmphase = (o->egcounter >> 10) & 7;
+    const u32 pmphase = o->pmcount >> 10;
+    const u8 full = (test & 1) ? 0 : 0xFF;
     i32 sum = 0;
     for (int c = 0; c < OPLL_CHANNELS; c++) {
         opll_ch_t &ch = o->ch[c];
@@ -315,23 +335,24 @@ i16 opll_calc(opll_t *o) {
             if (patch[0] & 0x40) mstep += static_cast<u32>(pm * static_cast<i32>(m.vibstep));
             if (patch[1] & 0x40) kstep += static_cast<u32>(pm * static_cast<i32>(k.vibstep));
         }
-        if (k.eglevel < EG_OFF) {
+        if ((k.eglevel & full) < EG_OFF) {
             i32 mout = 0;
-            if (m.eglevel < EG_OFF) {
+            if ((m.eglevel & full) < EG_OFF) {
                 const u32 fb = patch[3] & 7;
                 const i32 self = fb ? (m.out[0] + m.out[1]) >> (8 - fb) : 0;
-                const u32 att = m.eglevel + m.level + (am & m.ammask);
+                const u32 att = (m.eglevel & full) + m.level + (am & m.ammask);
                 mout = op_out((m.phase >> 9) + static_cast<u32>(self), m.half, att > 127 ? 127 : att);
             }
             m.out[1] = m.out[0];
             m.out[0] = static_cast<i16>(mout);
-            const u32 att = k.eglevel + k.level + (am & k.ammask);
+            const u32 att = (k.eglevel & full) + k.level + (am & k.ammask);
             sum += op_out((k.phase >> 9) + static_cast<u32>(2 * mout), k.half, att > 127 ? 127 : att) >> 3;
         } else {
             m.out[0] = m.out[1] = 0;
         }
         m.phase = (m.phase + mstep) & PHASE_MASK;
         k.phase = (k.phase + kstep) & PHASE_MASK;
+        if (test & 4) m.phase = k.phase = 0;
     }
     return static_cast<i16>(sum);
 }
@@ -348,6 +369,15 @@ void opll_reset(opll_t *o) {
         }
         ch_update(o, c);
     }
+}
+
+void opll_audioreset(opll_t *o) {
+    if (!o) return;
+    const u32 counter = o->egcounter;
+    const u16 pm = o->pmcount;
+    opll_reset(o);
+    o->egcounter = counter;
+    o->pmcount = pm;
 }
 
 opll_t *opll_create(u32 clock, u32 rate) {
@@ -378,6 +408,8 @@ void opll_state(opll_t *o, payload_t &p) {
     payload_le32(p, o->egcounter);
     payload_u8(p, o->ampos);
     payload_le32(p, o->tickfrac);
+    payload_u8(p, o->amsub);
+    payload_le16(p, o->pmcount);
     if (p.save) return;
     for (opll_ch_t &ch : o->ch) {
         for (opll_op_t &op : ch.op) {
@@ -391,5 +423,8 @@ void opll_state(opll_t *o, payload_t &p) {
     if (o->ampos > 209) o->ampos = 0;
     o->egcounter &= 0xFFFFFF;
     o->tickfrac &= 0xFFFF;
+    o->amsub &= 63;
+    o->pmcount &= 8191;
+    o->regs[0x0F] &= 15;
     for (int c = 0; c < OPLL_CHANNELS; c++) ch_update(o, c);
 }

@@ -37,6 +37,8 @@ struct opll_t {
     u8 ampos;       // tremolo position 0-209, one step per 64 chip samples
     u32 stepratio;  // chip samples per output sample, 16.16
     u32 tickfrac;   // chip samples owed to the envelopes, 16.16
+    u8 amsub;       // chip samples since the tremolo's last step, 0-63
+    u16 pmcount;    // the vibrato's position in chip samples, 8 phases of 1024
 };
 
 // The VRC7's instrument ROM as dumped from the chip: instruments 1-15, eight bytes each.
@@ -45,6 +47,9 @@ extern const u8 opll_vrc7_patches[15][8];
 opll_t *opll_create(u32 clock, u32 rate);  // null on failure; the new chip is reset
 void opll_delete(opll_t *opll);
 void opll_reset(opll_t *opll);  // all registers 0, every operator silent
+// The VRC7's audio reset: registers, operators and the tremolo cleared, the vibrato and the envelope counter
+// left running.
+void opll_audioreset(opll_t *opll);
 void opll_write(opll_t *opll, u8 reg, u8 value);
 i16 opll_calc(opll_t *opll);  // one sample at the output rate: the six carriers summed, each -255..255
 // Registers, phases, envelopes and LFOs; after a load every derived value is rebuilt and bounded.

@@ -44,22 +44,23 @@ static void n106_sync(int k) {
     r[5] = static_cast<u8>(chan[k].phase >> 16);
 }
 
-static void n106_update(int k) {
+static inline i32 n106_update(int k) {
     n106chan_t &c = chan[k];
     // A frequency is below the shortest wave's length in phase units, so one subtraction wraps it; only a
     // shortened wave can leave the phase further out.
-    c.phase += c.freq;
-    if (c.phase >= c.limit) {
-        c.phase -= c.limit;
-        if (c.phase >= c.limit) c.phase %= c.limit;
+    u32 phase = c.phase + c.freq;
+    if (phase >= c.limit) {
+        phase -= c.limit;
+        if (phase >= c.limit) phase %= c.limit;
     }
-    const u32 index = ((c.phase >> 16) + c.start) & 0xFF;
-    const u8 byte = N106sound.ram[index >> 1];
-    const i32 sample = (index & 1) ? byte >> 4 : byte & 15;
-    N106sound.output[k] = (sample - 8) * c.volume;
+    c.phase = phase;
+    const u32 index = ((phase >> 16) + c.start) & 0xFF;
+    const i32 sample = (N106sound.ram[index >> 1] >> ((index & 1) << 2)) & 15;
+    return N106sound.output[k] = (sample - 8) * c.volume;
 }
 
-i32 N106sound_Get(int cycles) {
+// The update-by-update reference of the tests.
+i32 N106sound_GetSteps(int cycles) {
     n106sound_t &s = N106sound;
     if (s.disabled) return 0;
     if (cycles <= 0) return s.output[s.current] * UNIT;
@@ -75,7 +76,34 @@ i32 N106sound_Get(int cycles) {
     }
     sum += s.output[s.current] * left;
     s.countdown -= left;
-    return sum * UNIT / cycles;
+    return apu_div(sum * UNIT, cycles);
+}
+
+// The DAC shows each update's channel for 15 cycles: the mean is 15 times the sum of the updates' outputs,
+// with the span's ends cut to the cycles that fall in it.
+i32 N106sound_Get(int cycles) {
+    n106sound_t &s = N106sound;
+    if (s.disabled) return 0;
+    if (cycles <= 0) return s.output[s.current] * UNIT;
+    if (cycles < s.countdown) {
+        s.countdown -= cycles;
+        return s.output[s.current] * UNIT;
+    }
+    const i32 sum = s.output[s.current] * s.countdown;
+    int left = cycles - s.countdown;
+    const int first = 8 - channels;
+    int k = s.current;
+    i32 acc = 0, o;
+    for (;;) {
+        k = k <= first ? 7 : k - 1;
+        o = n106_update(k);
+        if (left < 15) break;
+        acc += o;
+        left -= 15;
+    }
+    s.current = static_cast<u8>(k);
+    s.countdown = 15 - left;
+    return apu_div((sum + acc * 15 + o * left) * UNIT, cycles);
 }
 
 // Auto-increment stops at the last byte instead of wrapping to the first.
@@ -145,5 +173,18 @@ void N106sound_State(payload_t &p) {
     if (s.countdown < 1 || s.countdown > 15) s.countdown = 15;
     for (i32 &o : s.output)
         if (o < -120 || o > 105) o = 0;
+    n106_decodeall();
+}
+
+void N106sound_Port(payload_t &p) {
+    n106sound_t &s = N106sound;
+    if (p.save)
+        for (int k = 0; k < 8; k++) n106_sync(k);
+    u8 port = static_cast<u8>(s.autoinc | s.address);
+    payload_u8(p, port);
+    payload_u8s(p, s.ram, 128);
+    if (p.save) return;
+    s.autoinc = port & 0x80;
+    s.address = port & 0x7F;
     n106_decodeall();
 }

@@ -139,6 +139,7 @@ TEST(RunnerOptions, Parsing) {
         {{"x.nes"}, true},
         {{"--frames", "10", "--text", "--hash", "--bench", "x.nes"}, true},
         {{"--press", "3-5:ABsSUDLR", "--press", "7:S", "x.nes"}, true},
+        {{"--press", "3:F", "x.fds"}, true},
         {{"--peek", "0x6000:4", "--peek", "$F8", "--peek", "10", "x.nes"}, true},
         {{"--screen", "a.png", "x.nes"}, true},
         {{}, false},

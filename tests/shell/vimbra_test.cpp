@@ -57,7 +57,8 @@ TEST(Main, StartupAndShutdownWithoutImage) {
                              "expansion device set to type 0",
                              "failed to load bios 'genie.rom.gz'",
                              "failed to load bios 'disksys.rom.gz'",
-                             "failed to load bios 'hle_fds.bin.gz'",
+                             // Our disk BIOS, like the NSF player, is copied in from beside the program.
+                             "found 'hle_fds.bin'",
                              "found 'nsf_bios.bin'",
                              "trying to load rom passed as parameter",
                              "everything initialized ok, beginning main loop",

@@ -166,19 +166,20 @@ static void clock_counter() {
     if (irqcounter == 0 && irqenabled) dead6502_irq();
 }
 
-void mmc3_line(int line, int) {
+bool mmc3_a12rise(int line) {
     // The data port moved the PPU address from below $1000 to above it: one edge, rendering or not.
-    if (line == 1000) {
-        clock_counter();
-        return;
-    }
+    if (line == 1000) return true;
     // While rendering, A12 rises once a line when the sprite fetches (cycles 257-320) and the background
     // fetches use different pattern tables; 8x16 sprites fetch from $1000 for every empty slot, so they
     // count as the upper table. The pre-render line fetches as a visible one.
-    if (line < 20 || line > 260 || !(nes->control1 & 0x18)) return;
+    if (line < 20 || line > 260 || !(nes->control1 & 0x18)) return false;
     const bool sprites_high = (nes->control0 & 0x28) != 0;
     const bool background_high = (nes->control0 & 0x10) != 0;
-    if (sprites_high != background_high) clock_counter();
+    return sprites_high != background_high;
+}
+
+void mmc3_line(int line, int) {
+    if (mmc3_a12rise(line)) clock_counter();
 }
 
 void mmc3_state(int mode, u8 *data) {
