@@ -62,32 +62,38 @@ static constexpr u16 exptab[256] = {
     1049, 1046, 1043, 1040, 1037, 1035, 1032, 1029, 1026,
 };
 
-// The whole period of -log2(sin), bit 15 marking the negative half, built from the quarter table; the
-// half-sine's negative half sits where every attenuation gives 0.
-static constexpr u16 HALF_OFF = 0x8000 | (11 << 8);
+// The whole period of -log2(sin) built from the quarter table, the negative half moved up by NEG so that
+// one lookup in the signed table below gives the sign as well; the half-sine's negative half sits where
+// every attenuation gives 0.
+static constexpr u32 ATT_MAX = 127 << 4;             // the largest attenuation in log units
+static constexpr u16 HALF_OFF = 11 << 8;             // 2^-11 of the largest level is 0
+static constexpr u32 NEG = HALF_OFF + ATT_MAX + 16;  // above every positive sum
 struct wave_t {
     u16 v[2][1024];
     constexpr wave_t() : v() {
         for (int i = 0; i < 1024; i++) {
             const int q = (i & 256) ? 255 - (i & 255) : i & 255;
-            v[0][i] = static_cast<u16>(logsin[q] | ((i & 512) ? 0x8000 : 0));
+            v[0][i] = static_cast<u16>(logsin[q] + ((i & 512) ? NEG : 0));
             v[1][i] = (i & 512) ? HALF_OFF : v[0][i];
         }
     }
 };
 static constexpr wave_t waves;
 
-// 2^-x over every sum of a wave entry (sign stripped) and an attenuation of up to 127 units, so an
-// operator's level is one lookup: exptab shifted by the whole part, 0 from 11 whole steps on.
-static constexpr u32 EXP_SIZE = (HALF_OFF & 0x7FFF) + (127 << 4) + 1;
+// The signed level 2^-x of every sum of a wave entry and an attenuation: exptab shifted by the whole part,
+// 0 from 11 whole steps on, negated above NEG.
 struct expfull_t {
-    u16 v[EXP_SIZE];
+    i16 v[2 * NEG];
     constexpr expfull_t() : v() {
-        for (u32 l = 0; l < EXP_SIZE; l++) v[l] = static_cast<u16>(l >= (12 << 8) ? 0 : exptab[l & 255] >> (l >> 8));
+        for (u32 l = 0; l < NEG; l++) {
+            const i16 e = static_cast<i16>(l >= (12 << 8) ? 0 : exptab[l & 255] >> (l >> 8));
+            v[l] = e;
+            v[NEG + l] = static_cast<i16>(-e);
+        }
     }
 };
 static constexpr expfull_t expfull;
-static_assert(2137 + (127 << 4) < EXP_SIZE);
+static_assert(2137 + ATT_MAX < NEG && NEG + 2137 + ATT_MAX < 2 * NEG);
 
 static constexpr u8 ml2[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 static constexpr u8 ksl_table[16] = {0, 48, 64, 74, 80, 86, 90, 94, 96, 100, 102, 104, 106, 108, 110, 112};
@@ -311,6 +317,19 @@ static u32 am_level(u32 pos) {
     return 12 - (pos - 114) / 8;
 }
 
+// The channel's phase steps with the vibrato's offset for its phase pmphase: over the eight phases 0, h/2,
+// h, h/2, 0, -h/2, -h, -h/2 with h the F-number's top bits.
+static void ch_steps(opll_t *o, int c, u32 pmphase) {
+    opll_ch_t &ch = o->ch[c];
+    const int h = static_cast<int>(fnum(o, c) >> 6);
+    int pm = (pmphase & 3) == 0 ? 0 : (pmphase & 3) == 2 ? h : h >> 1;
+    if (pmphase & 4) pm = -pm;
+    for (int op = 0; op < 2; op++) {
+        opll_op_t &p = ch.op[op];
+        p.curstep = p.step + ((ch.vib >> op & 1) ? static_cast<u32>(pm * static_cast<i32>(p.vibstep)) : 0);
+    }
+}
+
 // The operators' attenuations from their envelopes, levels and the tremolo.
 static void ch_att(opll_ch_t &ch, u32 am, u32 full) {
     for (opll_op_t &p : ch.op) {
@@ -322,12 +341,7 @@ static void ch_att(opll_ch_t &ch, u32 am, u32 full) {
 }
 
 // One operator's output, -2047..2047: the wave's log level plus the attenuation, through 2^-x, signed.
-static inline i32 op_out(const u16 *wave, u32 index, u32 attl) {
-    const u32 l = wave[index & 1023] + attl;
-    const i32 v = expfull.v[l & 0x7FFF];
-    const i32 neg = -static_cast<i32>(l >> 15);
-    return (v ^ neg) - neg;
-}
+static inline i32 op_out(const u16 *wave, u32 index, u32 attl) { return expfull.v[wave[index & 1023] + attl]; }
 
 i16 opll_calc(opll_t *o) {
     if (!o) return 0;
@@ -355,9 +369,13 @@ i16 opll_calc(opll_t *o) {
         o->pmcount = static_cast<u16>((o->pmcount + n) & 8191);
     }
     const u32 am = am_level(o->ampos);
-    // Over the eight vibrato phases: 0, h/2, h, h/2, 0, -h/2, -h, -h/2 with h the F-number's top bits.
     const u32 pmphase = o->pmcount >> 10;
     const u8 full = (test & 1) ? 0 : 0xFF;
+    // The vibrato moves every 1024 chip samples: the steps stand until then or a write.
+    if (o->attdirty || pmphase != o->pmlast) {
+        o->pmlast = static_cast<u8>(pmphase);
+        for (int c = 0; c < OPLL_CHANNELS; c++) ch_steps(o, c, pmphase);
+    }
     const bool all = o->attdirty || am != o->amlast || full != o->fulllast;
     o->attdirty = false;
     o->amlast = static_cast<u8>(am);
@@ -379,14 +397,6 @@ i16 opll_calc(opll_t *o) {
         opll_ch_t &ch = o->ch[c];
         opll_op_t &m = ch.op[0];
         opll_op_t &k = ch.op[1];
-        u32 mstep = m.step, kstep = k.step;
-        if (ch.vib && (pmphase & 3)) {
-            const int h = static_cast<int>(fnum(o, c) >> 6);
-            int pm = (pmphase & 3) == 2 ? h : h >> 1;
-            if (pmphase & 4) pm = -pm;
-            if (ch.vib & 1) mstep += static_cast<u32>(pm * static_cast<i32>(m.vibstep));
-            if (ch.vib & 2) kstep += static_cast<u32>(pm * static_cast<i32>(k.vibstep));
-        }
         if (k.on) {
             i32 mout = 0;
             if (m.on) {
@@ -399,8 +409,8 @@ i16 opll_calc(opll_t *o) {
         } else {
             m.out[0] = m.out[1] = 0;
         }
-        m.phase = (m.phase + mstep) & PHASE_MASK;
-        k.phase = (k.phase + kstep) & PHASE_MASK;
+        m.phase = (m.phase + m.curstep) & PHASE_MASK;
+        k.phase = (k.phase + k.curstep) & PHASE_MASK;
     }
     if (test & 4)
         for (opll_ch_t &ch : o->ch) ch.op[0].phase = ch.op[1].phase = 0;

@@ -24,8 +24,9 @@ struct opll_op_t {
     u8 ammask;        // $FF with tremolo on, else 0
     const u16 *wave;  // the operator's whole wave in the log domain: sine or half-sine
     // The envelope, levels and tremolo as they stand, rebuilt whenever one of them moves:
-    u16 attl;  // total attenuation (at most 127 units) in the log tables' units
-    bool on;   // heard at all (the envelope short of EG_OFF)
+    u16 attl;     // total attenuation (at most 127 units) in the log tables' units
+    u32 curstep;  // the step with the vibrato's offset
+    bool on;      // heard at all (the envelope short of EG_OFF)
 };
 
 struct opll_ch_t {
@@ -48,6 +49,7 @@ struct opll_t {
     u32 egmin;  // the AND of every operator's egmask (0 after any change: look at them all)
     u8 amlast;  // the tremolo level and the full-level mask the attenuations were built with
     u8 fulllast;
+    u8 pmlast;      // the vibrato phase the steps were built for
     bool attdirty;  // registers changed since the attenuations were built
 };
 
