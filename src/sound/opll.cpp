@@ -409,8 +409,9 @@ i16 opll_calc(opll_t *o) {
         } else {
             m.out[0] = m.out[1] = 0;
         }
-        m.phase = (m.phase + m.curstep) & PHASE_MASK;
-        k.phase = (k.phase + k.curstep) & PHASE_MASK;
+        // Only the low 19 bits are heard; the state keeps them alone.
+        m.phase += m.curstep;
+        k.phase += k.curstep;
     }
     if (test & 4)
         for (opll_ch_t &ch : o->ch) ch.op[0].phase = ch.op[1].phase = 0;
@@ -452,6 +453,8 @@ opll_t *opll_create(u32 clock, u32 rate) {
 void opll_delete(opll_t *o) { delete o; }
 
 void opll_state(opll_t *o, payload_t &p) {
+    for (opll_ch_t &ch : o->ch)
+        for (opll_op_t &op : ch.op) op.phase &= PHASE_MASK;
     payload_u8s(p, o->regs, 64);
     for (opll_ch_t &ch : o->ch) {
         for (opll_op_t &op : ch.op) {

@@ -10,7 +10,7 @@ constexpr int OPLL_CHANNELS = 6;
 enum { EG_DAMP, EG_ATTACK, EG_DECAY, EG_SUSTAIN, EG_RELEASE };
 
 struct opll_op_t {
-    u32 phase;   // 19 bits: 10 bits of position in the wave period, 9 of fraction
+    u32 phase;   // low 19 bits: 10 bits of position in the wave period, 9 of fraction (the rest unheard)
     u32 step;    // per output sample, without vibrato
     u8 eglevel;  // 0 loud .. 127 silent, in 0.375 dB units
     u8 egstate;
