@@ -85,16 +85,23 @@ static void fds_envelopes(fdssound_t &s, int cycles) {
 }
 
 // The mean of the span's level sum in mix units, through the board's one-pole low-pass near 2 kHz:
-// alpha = x / (1 + x) with x = 2 pi 2000 / 1789773 per cycle (460 in 16.16); alpha in 12 bits, kept for the
-// span length it was worked out for.
-static i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
-    static int alphacycles = -1;
-    static i32 alpha;
-    if (cycles != alphacycles) {
-        const i32 x = cycles * 460;
-        alpha = x / (((65536 + x) >> 12) + 1);
-        alphacycles = cycles;
+// alpha = x / (1 + x) with x = 2 pi 2000 / 1789773 per cycle (460 in 16.16); alpha in 12 bits.
+static constexpr i32 filter_alpha(int cycles) {
+    const i32 x = cycles * 460;
+    return x / (((65536 + x) >> 12) + 1);
+}
+
+// The usual span lengths' alphas worked out once (spans alternate between two lengths at most rates).
+struct alphas_t {
+    i32 v[256];
+    constexpr alphas_t() : v() {
+        for (int c = 0; c < 256; c++) v[c] = filter_alpha(c);
     }
+};
+static constexpr alphas_t alphas;
+
+static i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
+    const i32 alpha = cycles < 256 ? alphas.v[cycles] : filter_alpha(cycles);
     const i32 mean = apu_div(sum, cycles) * GAIN >> 10;
     s.filtered += (mean - s.filtered) * alpha >> 12;
     return s.filtered;

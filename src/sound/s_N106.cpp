@@ -21,6 +21,19 @@ struct n106chan_t {
 };
 static n106chan_t chan[8];
 static int channels = 1;
+// The sound RAM as 256 samples less 8, kept beside it for the updates' lookups: every change of the RAM
+// passes through n106_poke or n106_unpackall.
+static i8 wave[256];
+
+static void n106_poke(int a, u8 v) {
+    N106sound.ram[a] = v;
+    wave[2 * a] = static_cast<i8>((v & 15) - 8);
+    wave[2 * a + 1] = static_cast<i8>((v >> 4) - 8);
+}
+
+static void n106_unpackall() {
+    for (int a = 0; a < 128; a++) n106_poke(a, N106sound.ram[a]);
+}
 
 static void n106_decode(int k) {
     const u8 *r = N106sound.ram + 0x40 + k * 8;
@@ -34,20 +47,33 @@ static void n106_decode(int k) {
 }
 
 static void n106_decodeall() {
+    n106_unpackall();
     for (int k = 0; k < 8; k++) n106_decode(k);
 }
 
 static void n106_sync(int k) {
-    u8 *r = N106sound.ram + 0x40 + k * 8;
-    r[1] = static_cast<u8>(chan[k].phase);
-    r[3] = static_cast<u8>(chan[k].phase >> 8);
-    r[5] = static_cast<u8>(chan[k].phase >> 16);
+    const int a = 0x40 + k * 8;
+    n106_poke(a + 1, static_cast<u8>(chan[k].phase));
+    n106_poke(a + 3, static_cast<u8>(chan[k].phase >> 8));
+    n106_poke(a + 5, static_cast<u8>(chan[k].phase >> 16));
 }
 
 static inline i32 n106_update(int k) {
     n106chan_t &c = chan[k];
     // A frequency is below the shortest wave's length in phase units, so one subtraction wraps it; only a
     // shortened wave can leave the phase further out.
+    u32 phase = c.phase + c.freq;
+    if (phase >= c.limit) {
+        phase -= c.limit;
+        if (phase >= c.limit) phase %= c.limit;
+    }
+    c.phase = phase;
+    return N106sound.output[k] = wave[((phase >> 16) + c.start) & 0xFF] * c.volume;
+}
+
+// The same update reading the packed RAM itself, for the reference below.
+static i32 n106_update_ram(int k) {
+    n106chan_t &c = chan[k];
     u32 phase = c.phase + c.freq;
     if (phase >= c.limit) {
         phase -= c.limit;
@@ -72,7 +98,7 @@ i32 N106sound_GetSteps(int cycles) {
         s.countdown = 15;
         const int first = 8 - channels;
         s.current = s.current <= first ? 7 : s.current - 1;
-        n106_update(s.current);
+        n106_update_ram(s.current);
     }
     sum += s.output[s.current] * left;
     s.countdown -= left;
@@ -119,7 +145,7 @@ void N106sound_Write(u32 address, u8 value) {
         s.address = value & 0x7F;
     } else if (address >= 0x4800 && address <= 0x4FFF) {
         if (s.address >= 0x40) n106_sync((s.address >> 3) & 7);
-        s.ram[s.address] = value;
+        n106_poke(s.address, value);
         if (s.address >= 0x40) n106_decode((s.address >> 3) & 7);
         n106_advance();
     }
