@@ -674,7 +674,7 @@ TEST(DiskSystemRunner, PressFFlipsTheDisk) {
     write_file(path, disk_file({side, side_image({}, 0, -1, 1)}));
     const std::string runner = std::string(VIMBRA_TEST_IMAGES) + "/../vimbra-headless";
     auto peek = [&](const std::string &press) {
-        const std::string cmd = "VIMBRA_HOME='" + home + "/run' '" + runner + "' --frames 20 " + press +
+        const std::string cmd = "VIMBRA_HOME='" + home + "/run' " + program_command(runner) + " --frames 20 " + press +
                                 " --peek 0x11 '" + path + "' 2>/dev/null";
         FILE *p = popen(cmd.c_str(), "r");
         std::string out(64, '\0');
