@@ -54,32 +54,39 @@ start_xvfb() {
     done
     return 1
 }
+# start_vimbra: starts the program and waits for its window; fails when it ends before showing one.
+start_vimbra() {
+    # The browser starts in the repository; everything else is the first start's defaults.
+    printf 'ROM Path = %s/\n' "$repo" >"$art/home/vimbra.cfg"
+    # The X and SDL libraries keep memory until exit; leaks are the unit tests' business.
+    VIMBRA_HOME="$art/home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        "${vimbra[@]}" --windowed >"$art/vimbra.out" 2>&1 &
+    vimbra_pid=$!
+    win=""
+    for _ in $(seq 300); do
+        win=$(xdotool search --name '^vimbra$' 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && return 0
+        kill -0 "$vimbra_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 0
+}
+# A display that goes away under the program as it opens it (another server on this machine taking the same
+# number) is the machine's fault, not the program's: start both again on a new server, a few times at most.
 started=""
 for _ in $(seq 5); do
-    if start_xvfb; then
+    if start_xvfb && start_vimbra; then
         started=1
         break
     fi
+    [ -n "$vimbra_pid" ] && { kill "$vimbra_pid" 2>/dev/null || true; wait "$vimbra_pid" 2>/dev/null || true; }
+    vimbra_pid=""
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
     sleep 1
 done
-[ -n "$started" ] || fail "Xvfb did not start"
-
-# The browser starts in the repository; everything else is the first start's defaults.
-printf 'ROM Path = %s/\n' "$repo" >"$art/home/vimbra.cfg"
-# The X and SDL libraries keep memory until exit; leaks are the unit tests' business.
-VIMBRA_HOME="$art/home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "${vimbra[@]}" --windowed >"$art/vimbra.out" 2>&1 &
-vimbra_pid=$!
-win=""
-for _ in $(seq 300); do
-    win=$(xdotool search --name '^vimbra$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    kill -0 "$vimbra_pid" 2>/dev/null || fail "vimbra ended at start"
-    sleep 0.1
-done
+[ -n "$started" ] || fail "vimbra ended at start (or Xvfb did not start): see $art/vimbra.out"
 [ -n "$win" ] || fail "no vimbra window"
 # The X pointer stays off the window: only keys drive the program.
 xdotool windowfocus "$win" 2>/dev/null || true
