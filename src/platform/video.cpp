@@ -17,6 +17,7 @@
 #include "shell/vimbra.hpp"
 
 u16 palette16[256];
+u64 palettestamp = 1;
 int screenw, screenh, screenscale;
 int fdsdrive;
 
@@ -56,7 +57,6 @@ u32 lasttime;
 constexpr int FIRSTROW = 8, ROWS = 224;
 u8 shownpixels[ROWS][256];
 u64 shownstamp[ROWS];
-u64 palettestamp = 1;
 // What changed in each row of the work buffer since the scaled display last showed it, one bit per span
 // of 16 picture pixels (bit n: pixels 16n to 16n + 15). The display surface keeps its pixels between
 // frames, so only those spans are scaled again. A line that differs from the frame before mostly
@@ -147,6 +147,11 @@ inline void convert4(u16 *dst, u32 w) {
 
 inline bool wordaligned(const void *p) { return (reinterpret_cast<uintptr_t>(p) & 3) == 0; }
 
+// The word-wise conversion and scaling below are for 32-bit processors (the handheld). A 64-bit host
+// compares lines with wide loads in memcmp and copies ten-byte groups in two moves, so the byte-wise paths
+// are faster there.
+constexpr bool wordwise = sizeof(void *) == 4;
+
 // A whole row, remembering the pixels in `shown`; all three word-aligned.
 void convert_row_fast(u16 *dst, const u8 *src, u8 *shown) {
     for (int x = 0; x < 256; x += 4) {
@@ -156,11 +161,8 @@ void convert_row_fast(u16 *dst, const u8 *src, u8 *shown) {
     }
 }
 
-// Only the spans that differ from `shown`; returns them. Most of a line is usually unchanged, so a span is
-// compared in whole words first (a 64-bit host's memcmp rules out an unchanged line faster still).
+// Only the spans that differ from `shown`, compared in whole words; returns them.
 u16 convert_changes(u16 *dst, const u8 *src, u8 *shown) {
-    if constexpr (sizeof(void *) == 8)
-        if (std::memcmp(src, shown, 256) == 0) return 0;
     u32 spans = 0;
     for (int x = 0; x < 256; x += SPAN) {
         const u8 *const s = src + x;
@@ -299,7 +301,7 @@ void video_updateline(int line, const u8 *pixels) {
     // The renderer's lines are word-aligned; others are copied so that they are.
     alignas(4) u8 aligned[256];
     if (!wordaligned(pixels)) pixels = static_cast<const u8 *>(std::memcpy(aligned, pixels, 256));
-    const bool fast = wordaligned(row);
+    const bool fast = wordwise && wordaligned(row);
     if (shownstamp[r] == palettestamp) {
         // The row shows `shown` in today's colours: only what changed is converted.
         if (fast) {
@@ -463,7 +465,8 @@ void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextr
                 for (int k = 1; k < 4; k++) std::memcpy(dst + 5 * k, s + 4 * k - 1, 5 * sizeof(u16));
                 need &= need - 1;
             }
-            const bool words = std::endian::native == std::endian::little && wordaligned(s) && wordaligned(dst);
+            const bool words =
+                wordwise && std::endian::native == std::endian::little && wordaligned(s) && wordaligned(dst);
             while (need) {
                 const int n = std::countr_zero(need);
                 need &= need - 1;
@@ -492,7 +495,7 @@ void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextr
             u16 *d = dst + 5;
             const u16 *g = s + 3;
             int k = 1;
-            if (std::endian::native == std::endian::little && wordaligned(s) && wordaligned(dst)) {
+            if (wordwise && std::endian::native == std::endian::little && wordaligned(s) && wordaligned(dst)) {
                 // Finish the first span group by group, then the rest in words.
                 for (; k < 4 && k < groups; k++, d += 5, g += 4) std::memcpy(d, g, 5 * sizeof(u16));
                 for (; k + 4 <= groups; k += 4, d += 20, g += 16) four_groups_words(d, g + 1);
@@ -534,7 +537,6 @@ u16 *video_getscreen() {
     stale_all();
     return tmpscreen;
 }
-u64 video_palettestamp() { return palettestamp; }
 // Every line handed over ends up in its row of `shownpixels`, whichever way it was converted.
 const u8 *video_getnesscreen() { return shownpixels[0]; }
 void video_copyscreen() {}

@@ -39,14 +39,15 @@ static void newslot() {
     do slot = (slot + 1) % 241;
     while (slotusers[slot] != 0);
     std::memcpy(palettes[slot], palette16, sizeof(palettes[slot]));
-    slotstamp = video_palettestamp();
+    slotstamp = palettestamp;
 }
 
 // Cheap per line: the indices of the lines video output does not keep (it keeps 8-231), and the palette.
 void video_backend_line(int line, const u8 *pixels) {
     if (line < 0 || line > 239) return;
     if (line < 8 || line > 231) std::memcpy(frameindices + line * 256, pixels, 256);
-    if (video_palettestamp() != slotstamp) newslot();
+    if (palettestamp != slotstamp) newslot();
+    if (linepalette[line] == slot) return;
     slotusers[linepalette[line]]--;
     slotusers[slot]++;
     linepalette[line] = static_cast<u8>(slot);
