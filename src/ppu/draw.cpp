@@ -140,7 +140,7 @@ struct bgline_t {
     }
 };
 
-bgline_t bgsetup(u8 *line) {
+[[gnu::always_inline]] inline bgline_t bgsetup(u8 *line) {
     bgline_t l;
     const u32 v = nes->scroll;
     const int finey = (v >> 12) & 7;
