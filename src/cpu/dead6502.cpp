@@ -27,6 +27,12 @@ static u16 addrtmp;     // last branch target
 static u8 nztable[256];
 static u8 cycletable[256];
 static bool nmidelay;  // the pending NMI waits for one more instruction
+// CLI, SEI and PLP change I after the interrupt poll on their own last cycles, so the instruction after
+// them still runs under the old mask: an IRQ waits one more instruction after CLI, and one pending at SEI
+// is still taken. 1: masked, 2: unmasked, for the check before the instruction at `irqpollpc` only.
+static u8 irqpoll;
+static u16 irqpollpc;
+static bool (*irqheld)();  // whether a source still holds the IRQ line when one is taken
 static u8 irqcycles = 7;
 static u8 nmicycles = 7;
 // The clock at which the run loop's quick steps stop. Whatever needs a look between steps clears it:
@@ -487,22 +493,33 @@ static void op_jmp_ind() {
     data->pc = static_cast<u16>(lo | hi << 8);
 }
 static void op_php_imp() { push(data->p | FLAG_B); }
-static void op_plp_imp() {
-    data->p = pull() | FLAG_U;
+// Before a change of I by CLI, SEI or PLP: the next check still sees the old mask.
+static inline void latchmask(u8 newp) {
+    const u8 old = data->p & FLAG_I;
+    irqpoll = (old == (newp & FLAG_I)) ? 0 : old ? 1 : 2;
+    irqpollpc = data->pc;
     if (data->pending) runlimit = 0;
+}
+static void op_plp_imp() {
+    const u8 p = pull() | FLAG_U;
+    latchmask(p);
+    data->p = p;
 }
 static void op_pha_imp() { push_ram(data->a); }
 static void op_pla_imp() { setnz(data->a = pull_ram()); }
 static void op_clc_imp() { data->p &= static_cast<u8>(~FLAG_C); }
 static void op_cld_imp() { data->p &= static_cast<u8>(~FLAG_D); }
 static void op_cli_imp() {
+    latchmask(data->p & static_cast<u8>(~FLAG_I));
     data->p &= static_cast<u8>(~FLAG_I);
-    if (data->pending) runlimit = 0;
 }
 static void op_clv_imp() { data->p &= static_cast<u8>(~FLAG_V); }
 static void op_sec_imp() { data->p |= FLAG_C; }
 static void op_sed_imp() { data->p |= FLAG_D; }
-static void op_sei_imp() { data->p |= FLAG_I; }
+static void op_sei_imp() {
+    latchmask(data->p | FLAG_I);
+    data->p |= FLAG_I;
+}
 static void op_tax_imp() { setnz(data->x = data->a); }
 static void op_tay_imp() { setnz(data->y = data->a); }
 static void op_tsx_imp() { setnz(data->x = data->s); }
@@ -1022,11 +1039,13 @@ void dead6502_init() {
     burn = 0;
     stepflags = 0;
     nmidelay = false;
+    irqpoll = 0;
     yielded = false;
     waitcache.pc = 0x10000;
 }
 
 void dead6502_setdata(dead6502data_t *context) { data = context; }
+void dead6502_setirqheld(bool (*held)()) { irqheld = held; }
 dead6502data_t *dead6502_getdata() { return data; }
 
 void dead6502_reset() {
@@ -1035,6 +1054,7 @@ void dead6502_reset() {
     data->p = 0x24;
     data->pending = 0;
     nmidelay = false;
+    irqpoll = 0;
     data->totalcycles = 0;
     addr = 0;
     waitcache.pc = 0x10000;
@@ -1059,7 +1079,12 @@ void dead6502_reset() {
         d->pending &= static_cast<u8>(~1);
         return true;
     }
-    if ((d->pending & 2) && !(d->p & FLAG_I)) {
+    bool masked = d->p & FLAG_I;
+    if (irqpoll) {
+        if (d->pc == irqpollpc) masked = irqpoll == 1;
+        irqpoll = 0;
+    }
+    if ((d->pending & 2) && !masked) {
         cyclesexec = burn;
         burn = 0;
         d->p &= static_cast<u8>(~(FLAG_B | FLAG_D));
@@ -1067,6 +1092,7 @@ void dead6502_reset() {
         d->p |= FLAG_I;
         cyclesexec += irqcycles;
         d->pending &= static_cast<u8>(~2);
+        if (irqheld && irqheld()) d->pending |= 2;
         return true;
     }
     return false;
@@ -1267,7 +1293,7 @@ static u32 waitrun(dead6502data_t *d, u32 budget) {
 }
 
 static inline bool interrupt_due(const dead6502data_t *d) {
-    return (d->pending & 1) || ((d->pending & 2) && !(d->p & FLAG_I));
+    return (d->pending & 1) || ((d->pending & 2) && (!(d->p & FLAG_I) || irqpoll == 2));
 }
 
 // A step with nothing to burn and no interrupt due, as the run loop keeps them.

@@ -49,10 +49,19 @@ static void event_7148() {
     lastppucycles = ppucycles;
 }
 
-static void event_line_256() {
-    if (nes->control1 & 0x18) nes->scroll = (nes->scroll & ~0x041Fu) | (nes->scrolltemp & 0x041F);
+// The line is drawn whole with the registers as they stand at its cycle 256; then, as the hardware's
+// fetches do, the vertical position moves on (cycle 256) and the horizontal one is reloaded from the
+// temporary address (cycle 257) for the next line: a horizontal scroll written before cycle 257 of line N
+// shows from line N+1, as on the console.
+static bool drawnearly;  // the line was drawn at an access in its second half, before its cycle 256
+static void drawline() {
     ppu_drawline(screenline);
     video_updateline(nes->scanline, screenline + 8);
+}
+
+static void event_line_256() {
+    if (!drawnearly) drawline();
+    drawnearly = false;
     if (nes->control1 & 0x18) {
         u32 v = nes->scroll;
         if ((v & 0x7000) != 0x7000) {
@@ -70,7 +79,7 @@ static void event_line_256() {
             }
             v = (v & ~0x03E0u) | (y << 5);
         }
-        nes->scroll = v;
+        nes->scroll = (v & ~0x041Fu) | (nes->scrolltemp & 0x041F);
     }
 }
 
@@ -156,11 +165,44 @@ u32 ppu_event_begin() {
     // can restore any number; either would fire the whole table at once, so such a frame starts at cycle 0.
     if (ppucycles < 0 || ppucycles >= PPU_FRAMECYCLES) ppucycles = 0;
     curevent = 0;
+    drawnearly = false;
     events[curevent++].handler();
     return ppu_event_reached();
 }
 
+u64 ppu_linestart(int line) {
+    return sched_framestart() + static_cast<u32>(line * 341 - (line > 20 ? scanline20_deadcycle : 0));
+}
+
+// The scanline count runs -1 at the pre-render line, 0-239 over the visible lines, and stays 240 into the
+// next frame's vertical blank.
+u64 ppu_a12_nextline() {
+    const int s = nes->scanline;
+    if (s >= 0 && s < 240) return ppu_linestart(s + 21);
+    if (ppucycles < 20 * 341 + 328) return ppu_linestart(20);
+    return SCHED_NEVER;
+}
+
 int ppu_event_frame() { return sched_frame(); }
+
+// Register accesses run inside an instruction, but the table is performed after it: an access past an
+// entry's cycle (a line's draw at 256, its sprites and board hook at 340) first performs the entry, so a
+// split written in the horizontal blank never reaches the line already shown. Only the lines' entries:
+// the vertical blank's flag and NMI keep the instruction-boundary timing their tests were measured with.
+void ppu_event_catchup() {
+    if (curevent < 6) return;
+    const int ran = dead6502_getcycles();
+    const u32 at = static_cast<u32>(ppucycles) + 3u * static_cast<u32>(ran > 0 ? ran - 1 : 0);
+    while (at >= static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle))
+        events[curevent++].handler();
+    // A write in the second half of a line shows on the console over less than half of it: the line is
+    // drawn as it stood, and the write counts from the next one. The vertical step at 256 still follows.
+    if (!drawnearly && events[curevent].handler == event_line_256 &&
+        at + 128 >= static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle)) {
+        drawline();
+        drawnearly = true;
+    }
+}
 
 int ppu_event_step() {
     if (!run_step()) return 1;

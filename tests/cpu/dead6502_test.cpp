@@ -597,19 +597,22 @@ TEST_F(cpu_core, reset_state) {
     EXPECT_EQ(dead6502_getvector(3), 0);
 }
 
-// An IRQ waits while I is set and is taken right after the CLI; two requests make one entry.
+// An IRQ waits while I is set and is taken one instruction after the CLI (which changes I after its own
+// interrupt poll); two requests make one entry.
 TEST_F(cpu_core, irq_held_while_i_set_then_taken_after_cli) {
-    poke(b, 0x9000, {0xEA, 0x58, 0xEA});
+    poke(b, 0x9000, {0xEA, 0x58, 0xEA, 0xEA});
     dead6502_irq();
     dead6502_irq();
     EXPECT_EQ(dead6502_step(), 2u);  // NOP: I is set after reset
     EXPECT_EQ(b.ctx.pc, 0x9001);
     EXPECT_EQ(dead6502_step(), 2u);  // CLI
-    b.ctx.p |= 0x18;                 // B and D must not reach the pushed P
+    EXPECT_EQ(dead6502_step(), 2u);  // the NOP after it still runs under the old mask
+    EXPECT_EQ(b.ctx.pc, 0x9003);
+    b.ctx.p |= 0x18;  // B and D must not reach the pushed P
     EXPECT_EQ(dead6502_step(), 7u);
     EXPECT_EQ(b.ctx.pc, 0xB000);
     EXPECT_EQ(peek(b, 0x1FF), 0x90);
-    EXPECT_EQ(peek(b, 0x1FE), 0x02);
+    EXPECT_EQ(peek(b, 0x1FE), 0x03);
     EXPECT_EQ(peek(b, 0x1FD) & 0x18, 0);
     EXPECT_TRUE(b.ctx.p & 0x04);
     EXPECT_EQ(b.ctx.pending, 0);
