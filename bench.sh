@@ -2,16 +2,30 @@
 # Speed figures for the handheld: median frames per second of the optimised runner over 5 runs, and host
 # instructions per emulated frame from callgrind ((1200-frame run - 600-frame run) / 600, which cancels start-up).
 # ./bench.sh [--quick]   (--quick: one run of 300 frames per image, no callgrind; used as a CI smoke)
+# ./bench.sh --target    MIPS instructions per emulated frame of the cross-built runner (as ./target-test.sh builds
+#                        it) under qemu-mipsel, counted by our qemu plugin (tools/insn_count.cpp), the same way.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
-vimbra_install_deps
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVIMBRA_TESTS=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target vimbra-headless >/dev/null
-runner=build/release/vimbra-headless
-roms=../shared/roms/nes
-quick=0
+quick=0 target=0
 [ "${1:-}" = "--quick" ] && quick=1
+[ "${1:-}" = "--target" ] && target=1
+if [ $target = 1 ]; then
+    vimbra_install_deps target
+    . tools/target.sh
+    vimbra_sysroot
+    vimbra_insn_plugin
+    vimbra_target_emulator
+    vimbra_target_configure
+    cmake --build build/target -j"$(nproc)" --target vimbra-headless >/dev/null
+    runner=build/target/vimbra-headless
+else
+    vimbra_install_deps
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVIMBRA_TESTS=OFF >/dev/null
+    cmake --build build/release -j"$(nproc)" --target vimbra-headless >/dev/null
+    runner=build/release/vimbra-headless
+fi
+roms=../shared/roms/nes
 
 # name | image | extra options (BladeBuster: Start pressed to get into play)
 images=(
@@ -25,6 +39,24 @@ images=(
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export VIMBRA_HOME=$home
+
+if [ $target = 1 ]; then
+    printf '| image | MIPS instructions/frame |\n|---|---|\n'
+    for entry in "${images[@]}"; do
+        IFS='|' read -r name image extra <<<"$entry"
+        mips() {
+            # A fresh data directory each time, so that battery RAM from one run does not start the next.
+            rm -rf "${home:?}"/* && mkdir -p "$home"
+            # shellcheck disable=SC2086
+            "${VIMBRA_EMULATOR[@]}" -plugin "$VIMBRA_INSN_PLUGIN,out=$home/insns" $runner --frames "$1" $extra \
+                "$image" >/dev/null 2>&1
+            sed -n 's/^insns=//p' "$home/insns"
+        }
+        a=$(mips 600) b=$(mips 1200)
+        printf '| %s | %s |\n' "$name" "$(((b - a) / 600))"
+    done
+    exit 0
+fi
 
 printf '| image | fps (median of 5, 3000 frames) | instructions/frame | peak RSS |\n|---|---|---|---|\n'
 for entry in "${images[@]}"; do

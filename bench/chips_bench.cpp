@@ -1,6 +1,6 @@
 // Sample production per frame with a cartridge sound chip playing a tune against the same busy APU frame
 // without one: the chips' share of the sound unit. Instruction counts come from callgrind over
-// sound_frame (see the commit notes); the timings here are for a quick look.
+// sound_frame (bench/chips_callgrind.sh); the timings here are for a quick look.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -156,6 +156,9 @@ void run(benchmark::State &state, u8 chip, void (*tune)(int)) {
     expsound_attach(0);
 }
 
+// A fixed count, so callgrind's total over sound_frame divides into frames (bench/chips_callgrind.sh).
+constexpr int FRAMES = 600;
+
 void BM_frame_no_chip(benchmark::State &state) { run(state, 0, nullptr); }
 void BM_frame_vrc6_tune(benchmark::State &state) { run(state, EXP_VRC6, vrc6_frame); }
 void BM_frame_vrc7_tune(benchmark::State &state) { run(state, EXP_VRC7, vrc7_frame); }
@@ -163,12 +166,12 @@ void BM_frame_fme7_tones(benchmark::State &state) { run(state, EXP_FME7, fme7_fr
 void BM_frame_n106_tones(benchmark::State &state) { run(state, EXP_N106, n106_frame); }
 void BM_frame_fds_tone(benchmark::State &state) { run(state, EXP_FDS, fds_frame); }
 void BM_frame_mmc5_tune(benchmark::State &state) { run(state, EXP_MMC5, mmc5_frame); }
-BENCHMARK(BM_frame_no_chip);
-BENCHMARK(BM_frame_fme7_tones);
-BENCHMARK(BM_frame_n106_tones);
-BENCHMARK(BM_frame_fds_tone);
-BENCHMARK(BM_frame_mmc5_tune);
-BENCHMARK(BM_frame_vrc6_tune);
-BENCHMARK(BM_frame_vrc7_tune);
+BENCHMARK(BM_frame_no_chip)->Iterations(FRAMES);
+BENCHMARK(BM_frame_fme7_tones)->Iterations(FRAMES);
+BENCHMARK(BM_frame_n106_tones)->Iterations(FRAMES);
+BENCHMARK(BM_frame_fds_tone)->Iterations(FRAMES);
+BENCHMARK(BM_frame_mmc5_tune)->Iterations(FRAMES);
+BENCHMARK(BM_frame_vrc6_tune)->Iterations(FRAMES);
+BENCHMARK(BM_frame_vrc7_tune)->Iterations(FRAMES);
 
 }  // namespace

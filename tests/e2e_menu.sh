@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Plays vimbra as a person would on the handheld, with its keys only: starts without an image (the menu shows),
 # opens "Game" > "Load", walks from the repository into ../shared/roms/nes/, loads 2048 with a double press,
-# plays, then "Save state", "Hard reset", "Load state" and "Quit" from the menu.
+# plays, then "Save state", "Hard reset", "Load state"; rebinds joypad 1's A through "Config" > "Input", loads
+# ca65_example (where A marks a tile) and plays it with the new key, takes a screenshot with the hot key and
+# compares it with vimbra-headless --screen of the same moment (a state saved right after); then "Quit", and
+# the new binding must be in vimbra.cfg.
 # Runs its own Xvfb on a free display; every step leaves a screenshot in the artefacts directory.
-# Usage: e2e_menu.sh VIMBRA ARTEFACTS_DIR REPO_DIR
+# Usage: e2e_menu.sh [EMULATOR...] VIMBRA ARTEFACTS_DIR REPO_DIR
+# (a cross-built vimbra starts through the emulator words that come before it, such as qemu-mipsel -L SYSROOT)
 set -euo pipefail
 
-vimbra=$1
-art=$2
-repo=$(cd "$3" && pwd)
+vimbra=("${@:1:$#-2}")
+art=${*: -2:1}
+repo=$(cd "${*: -1}" && pwd)
 shared=$(cd "$repo/../shared" && pwd)
 game=2048.nes
 
@@ -30,33 +34,59 @@ fail() {
 }
 step() { echo "e2e: $*"; }
 
-# Xvfb picks a free display itself and tells us its number.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$art/display" 2>"$art/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$art/display" ] && break
-    sleep 0.1
+# Xvfb picks a free display itself and tells us its number. Two servers started at the same moment (other
+# suites on this machine) can pick the same one and the later gives up: then we start another.
+start_xvfb() {
+    rm -f "$art/display"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$art/display" 2>>"$art/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$art/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -s "$art/display" ] || return 1
+    export DISPLAY=":$(head -n1 "$art/display")"
+    for _ in $(seq 100); do
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# start_vimbra: starts the program and waits for its window; fails when it ends before showing one.
+start_vimbra() {
+    # The browser starts in the repository; everything else is the first start's defaults.
+    printf 'ROM Path = %s/\n' "$repo" >"$art/home/vimbra.cfg"
+    # The X and SDL libraries keep memory until exit; leaks are the unit tests' business.
+    VIMBRA_HOME="$art/home" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        "${vimbra[@]}" --windowed >"$art/vimbra.out" 2>&1 &
+    vimbra_pid=$!
+    win=""
+    for _ in $(seq 300); do
+        win=$(xdotool search --name '^vimbra$' 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && return 0
+        kill -0 "$vimbra_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 0
+}
+# A display that goes away under the program as it opens it (another server on this machine taking the same
+# number) is the machine's fault, not the program's: start both again on a new server, a few times at most.
+started=""
+for _ in $(seq 5); do
+    if start_xvfb && start_vimbra; then
+        started=1
+        break
+    fi
+    [ -n "$vimbra_pid" ] && { kill "$vimbra_pid" 2>/dev/null || true; wait "$vimbra_pid" 2>/dev/null || true; }
+    vimbra_pid=""
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    sleep 1
 done
-[ -s "$art/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$art/display")"
-for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
-# The browser starts in the repository; everything else is the first start's defaults.
-printf 'ROM Path = %s/\n' "$repo" >"$art/home/vimbra.cfg"
-# The X and SDL libraries keep memory until exit; leaks are the unit tests' business.
-VIMBRA_HOME="$art/home" SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$vimbra" --windowed >"$art/vimbra.out" 2>&1 &
-vimbra_pid=$!
-win=""
-for _ in $(seq 300); do
-    win=$(xdotool search --name '^vimbra$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    kill -0 "$vimbra_pid" 2>/dev/null || fail "vimbra ended at start"
-    sleep 0.1
-done
+[ -n "$started" ] || fail "vimbra ended at start (or Xvfb did not start): see $art/vimbra.out"
 [ -n "$win" ] || fail "no vimbra window"
 # The X pointer stays off the window: only keys drive the program.
 xdotool windowfocus "$win" 2>/dev/null || true
@@ -145,6 +175,10 @@ choose() {
     click_at "${game_title[@]}"
     click_at 28 "$(item_y "$1")"
 }
+# "Config" and its "Input" item; the input window's "Set" of joypad 1's A and its "Done".
+config_title=(52 7)
+INPUT=6
+set_a=(90 66) input_done=(195 164)
 
 # Entries as the browser sorts them: without regard to case, then byte order.
 sorted() { awk '{ print tolower($0) "\t" $0 }' | LC_ALL=C sort -t "$(printf '\t')" -k1,1 -k2,2 | cut -f2; }
@@ -266,6 +300,63 @@ if ! same "$saved" "$f"; then
     same "$saved" "$f" || fail "the loaded state does not show the saved board"
 fi
 
+step "Config > Input: joypad 1's A becomes the a key"
+key Tab 0.12
+sleep 0.5
+click_at "${config_title[@]}"
+click_at 56 "$(item_y $INPUT)"
+f=$(shot input-window)
+pixel_is "$f" 120 168 "0 0 128" || fail "the input window did not open"
+click_at "${set_a[@]}"
+f=$(shot press-new-key)
+pixel_is "$f" 130 100 "0 0 128" || fail "no \"Press New Key\" box"
+key a 0.15
+sleep 0.5
+shot rebound >/dev/null
+click_at "${input_done[@]}"
+f=$(shot input-closed)
+pixel_is "$f" 120 168 "0 0 128" && fail "the input window did not close"
+
+step "Game > Load ca65_example: the a key drives it, the old key no more"
+game2=ca65_example.nes
+choose $LOAD
+n=$(images "$dir" | index_of "$game2")
+[ -n "$n" ] || fail "$game2 not in $dir"
+open_row $files_x "${files_down[@]}" $((n - 1))
+sleep 3
+[ -z "$(pointer)" ] || fail "still in the menu after loading $game2"
+before=$(shot example)
+key Control_L 0.15
+sleep 1
+f=$(shot old-key)
+same "$before" "$f" || fail "the old A key still drives the game"
+key a 0.15
+sleep 1
+marked=$(shot new-key)
+same "$before" "$marked" && fail "the new A key does not drive the game"
+
+step "screenshot key: a PNG of the picture, as vimbra-headless shows the same moment"
+key F12 0.12
+sleep 1
+png="$art/home/shots/shot0000.png"
+[ -s "$png" ] || fail "no screenshot file"
+grep -q "screenshot saved: .*shot0000.png" "$art/vimbra.out" || fail "no screenshot in the log"
+key F5 0.12
+sleep 1.5
+state="$art/home/state/${game2%.nes}.state"
+[ -s "$state" ] || fail "no state file for $game2"
+# The runner beside the program, started the same way (through the emulator words, if any).
+headless=("${vimbra[@]:0:${#vimbra[@]}-1}" "$(dirname "${vimbra[-1]}")/vimbra-headless")
+mkdir -p "$art/headless-home"
+VIMBRA_HOME="$art/headless-home" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    "${headless[@]}" "$dir/$game2" --load-state "$state" --frames 1 --screen "$art/headless.png" \
+    2>"$art/headless.log" || fail "vimbra-headless could not show the state"
+n=$(find "$art" -maxdepth 1 -name '[0-9]*.png' | wc -l)
+cp "$png" "$art/$(printf '%02d' $((n + 1)))-screenshot-key.png"
+[ "$(identify -format '%wx%h' "$png")" = "256x224" ] || fail "the screenshot is not 256x224"
+cmp -s <(convert "$png" -depth 8 rgb:-) <(convert "$art/headless.png" -crop 256x224+0+8 -depth 8 rgb:-) ||
+    fail "the screenshot differs from vimbra-headless --screen"
+
 step "Game > Quit"
 key Tab 0.12
 sleep 0.5
@@ -280,4 +371,5 @@ wait "$vimbra_pid" || status=$?
 vimbra_pid=""
 [ "$status" -eq 0 ] || fail "vimbra exited with status $status"
 grep -q "vimbra exiting" "$art/vimbra.out" || fail "no orderly shutdown in the log"
+gzip -dcf "$art/home/vimbra.cfg" | grep -q '^Joypad 1 Key A = 97$' || fail "the new binding is not in vimbra.cfg"
 step "passed (screenshots in $art)"

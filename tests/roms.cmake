@@ -1,5 +1,7 @@
 # One test per row of tests/roms.tsv, labelled "roms", each running the real headless runner.
 # A game may have two rows (title and in play); the second one's name carries its frame count.
+# A cross-build starts the runner through its emulator; given VIMBRA_HOST_RUNNER (the host's own runner), every row
+# also checks that the cross-built runner gives results identical to the host's.
 if(TARGET vimbra-headless AND EXISTS ${CMAKE_SOURCE_DIR}/tests/roms.tsv)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/roms.tsv)
   file(STRINGS ${CMAKE_SOURCE_DIR}/tests/roms.tsv rows)
@@ -21,8 +23,11 @@ if(TARGET vimbra-headless AND EXISTS ${CMAKE_SOURCE_DIR}/tests/roms.tsv)
     endif()
     list(APPEND names ${name})
     add_test(NAME ${name}
-             COMMAND ${CMAKE_SOURCE_DIR}/tools/roms-check $<TARGET_FILE:vimbra-headless>
+             COMMAND ${CMAKE_SOURCE_DIR}/tools/roms-check ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:vimbra-headless>
                      ${CMAKE_SOURCE_DIR}/../shared/roms/${image} ${frames} ${press} ${expect})
     set_tests_properties(${name} PROPERTIES LABELS roms TIMEOUT 600)
+    if(VIMBRA_HOST_RUNNER)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT VIMBRA_HOST_RUNNER=${VIMBRA_HOST_RUNNER})
+    endif()
   endforeach()
 endif()

@@ -26,6 +26,14 @@ std::string test_fresh_home() {
 
 std::string shared_path(const std::string &relative) { return std::string(VIMBRA_SHARED) + "/" + relative; }
 
+std::string program_command(const std::string &program) {
+#ifdef VIMBRA_EMULATOR
+    return std::string(VIMBRA_EMULATOR) + "'" + program + "'";
+#else
+    return "'" + program + "'";
+#endif
+}
+
 std::string read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};

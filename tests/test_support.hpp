@@ -12,6 +12,9 @@ struct rom_t;
 std::string test_fresh_home();
 // Path of a file below ../shared (the test corpus).
 std::string shared_path(const std::string &relative);
+// Shell words that start one of our own programs (its path quoted): on a cross-build, through the emulator that
+// runs the build's programs here, since the shell cannot execute them itself.
+std::string program_command(const std::string &program);
 // Whole file as bytes; empty when it cannot be read.
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &data);

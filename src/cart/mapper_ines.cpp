@@ -55,6 +55,7 @@ static const mapper_t *const ines_boards[] = {
     &mapper60,
     &mapper61,
     &mapper62,
+    &mapper64,
     &mapper65,
     &mapper66,
     &mapper67,

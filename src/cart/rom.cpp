@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fds/fds.hpp"
 #include "platform/file.hpp"
 #include "ppu/cache.hpp"
 #include "shell/log.hpp"
@@ -32,8 +33,8 @@ static rom_t *identify(int file, rom_t *rom, const u8 *header) {
         log_message("loading states as roms not implemented...yet\n");
     } else if (magic(header, inesident, sizeof(inesident))) {
         return (header[7] & 0x0C) == 0x08 ? rom_load_ines20(file, rom) : rom_load_ines(file, rom);
-    } else if (magic(header, fdsident, sizeof(fdsident))) {
-        log_message("rom_load:  disk images are not supported yet\n");
+    } else if (magic(header, fdsident, sizeof(fdsident)) || fds_headerless(header, 16)) {
+        return rom_load_fds(file, rom);
     } else if (magic(header, unifident, sizeof(unifident))) {
         return rom_load_unif(file, rom);
     } else if (magic(header, nsfident, sizeof(nsfident))) {

@@ -63,7 +63,7 @@ constexpr u32 ROM_MAXREAD = ROM_MAXSIZE + 1024 * 1024;
 rom_t *rom_load_ines(int file, rom_t *rom);
 rom_t *rom_load_ines20(int file, rom_t *rom);
 rom_t *rom_load_unif(int file, rom_t *rom);
-rom_t *rom_load_fds(int file, rom_t *rom);  // disk images; not built yet, rom_load refuses them
+rom_t *rom_load_fds(int file, rom_t *rom);  // disk images, with or without the 16-byte header
 rom_t *rom_load_nsf(int file, rom_t *rom);  // NSF music: header kept whole, the data in prg (at most 1 MB)
 
 // Helpers shared by the loaders.

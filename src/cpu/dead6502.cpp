@@ -493,12 +493,14 @@ static void op_jmp_ind() {
     data->pc = static_cast<u16>(lo | hi << 8);
 }
 static void op_php_imp() { push(data->p | FLAG_B); }
-// Before a change of I by CLI, SEI or PLP: the next check still sees the old mask.
+// Before a change of I by CLI, SEI or PLP: the next check still sees the old mask. The next step always
+// goes through the interrupt check, which spends the latch, so it never outlives the instruction after.
 static inline void latchmask(u8 newp) {
     const u8 old = data->p & FLAG_I;
-    irqpoll = (old == (newp & FLAG_I)) ? 0 : old ? 1 : 2;
+    if (old == (newp & FLAG_I)) return;
+    irqpoll = old ? 1 : 2;
     irqpollpc = data->pc;
-    if (data->pending) runlimit = 0;
+    runlimit = 0;
 }
 static void op_plp_imp() {
     const u8 p = pull() | FLAG_U;
@@ -999,6 +1001,108 @@ static constexpr std::array<handler_t, 256> optable = [] {
     return table;
 }();
 
+// The run loop's dispatch: one case per opcode, each running the handler the table gives for it, so the
+// compiler builds the handlers into the loop instead of calling them through the table, and the two
+// cannot disagree. Single steps keep the table; the tests hold the run against them.
+template <u8 OP>
+static inline void run_op() {
+    constexpr handler_t handler = optable[OP];
+    handler();
+}
+
+static inline void dispatch(u8 opcode) {
+    // clang-format off
+    switch (opcode) {
+        case 0x00: run_op<0x00>(); break; case 0x01: run_op<0x01>(); break; case 0x02: run_op<0x02>(); break;
+        case 0x03: run_op<0x03>(); break; case 0x04: run_op<0x04>(); break; case 0x05: run_op<0x05>(); break;
+        case 0x06: run_op<0x06>(); break; case 0x07: run_op<0x07>(); break; case 0x08: run_op<0x08>(); break;
+        case 0x09: run_op<0x09>(); break; case 0x0A: run_op<0x0A>(); break; case 0x0B: run_op<0x0B>(); break;
+        case 0x0C: run_op<0x0C>(); break; case 0x0D: run_op<0x0D>(); break; case 0x0E: run_op<0x0E>(); break;
+        case 0x0F: run_op<0x0F>(); break; case 0x10: run_op<0x10>(); break; case 0x11: run_op<0x11>(); break;
+        case 0x12: run_op<0x12>(); break; case 0x13: run_op<0x13>(); break; case 0x14: run_op<0x14>(); break;
+        case 0x15: run_op<0x15>(); break; case 0x16: run_op<0x16>(); break; case 0x17: run_op<0x17>(); break;
+        case 0x18: run_op<0x18>(); break; case 0x19: run_op<0x19>(); break; case 0x1A: run_op<0x1A>(); break;
+        case 0x1B: run_op<0x1B>(); break; case 0x1C: run_op<0x1C>(); break; case 0x1D: run_op<0x1D>(); break;
+        case 0x1E: run_op<0x1E>(); break; case 0x1F: run_op<0x1F>(); break; case 0x20: run_op<0x20>(); break;
+        case 0x21: run_op<0x21>(); break; case 0x22: run_op<0x22>(); break; case 0x23: run_op<0x23>(); break;
+        case 0x24: run_op<0x24>(); break; case 0x25: run_op<0x25>(); break; case 0x26: run_op<0x26>(); break;
+        case 0x27: run_op<0x27>(); break; case 0x28: run_op<0x28>(); break; case 0x29: run_op<0x29>(); break;
+        case 0x2A: run_op<0x2A>(); break; case 0x2B: run_op<0x2B>(); break; case 0x2C: run_op<0x2C>(); break;
+        case 0x2D: run_op<0x2D>(); break; case 0x2E: run_op<0x2E>(); break; case 0x2F: run_op<0x2F>(); break;
+        case 0x30: run_op<0x30>(); break; case 0x31: run_op<0x31>(); break; case 0x32: run_op<0x32>(); break;
+        case 0x33: run_op<0x33>(); break; case 0x34: run_op<0x34>(); break; case 0x35: run_op<0x35>(); break;
+        case 0x36: run_op<0x36>(); break; case 0x37: run_op<0x37>(); break; case 0x38: run_op<0x38>(); break;
+        case 0x39: run_op<0x39>(); break; case 0x3A: run_op<0x3A>(); break; case 0x3B: run_op<0x3B>(); break;
+        case 0x3C: run_op<0x3C>(); break; case 0x3D: run_op<0x3D>(); break; case 0x3E: run_op<0x3E>(); break;
+        case 0x3F: run_op<0x3F>(); break; case 0x40: run_op<0x40>(); break; case 0x41: run_op<0x41>(); break;
+        case 0x42: run_op<0x42>(); break; case 0x43: run_op<0x43>(); break; case 0x44: run_op<0x44>(); break;
+        case 0x45: run_op<0x45>(); break; case 0x46: run_op<0x46>(); break; case 0x47: run_op<0x47>(); break;
+        case 0x48: run_op<0x48>(); break; case 0x49: run_op<0x49>(); break; case 0x4A: run_op<0x4A>(); break;
+        case 0x4B: run_op<0x4B>(); break; case 0x4C: run_op<0x4C>(); break; case 0x4D: run_op<0x4D>(); break;
+        case 0x4E: run_op<0x4E>(); break; case 0x4F: run_op<0x4F>(); break; case 0x50: run_op<0x50>(); break;
+        case 0x51: run_op<0x51>(); break; case 0x52: run_op<0x52>(); break; case 0x53: run_op<0x53>(); break;
+        case 0x54: run_op<0x54>(); break; case 0x55: run_op<0x55>(); break; case 0x56: run_op<0x56>(); break;
+        case 0x57: run_op<0x57>(); break; case 0x58: run_op<0x58>(); break; case 0x59: run_op<0x59>(); break;
+        case 0x5A: run_op<0x5A>(); break; case 0x5B: run_op<0x5B>(); break; case 0x5C: run_op<0x5C>(); break;
+        case 0x5D: run_op<0x5D>(); break; case 0x5E: run_op<0x5E>(); break; case 0x5F: run_op<0x5F>(); break;
+        case 0x60: run_op<0x60>(); break; case 0x61: run_op<0x61>(); break; case 0x62: run_op<0x62>(); break;
+        case 0x63: run_op<0x63>(); break; case 0x64: run_op<0x64>(); break; case 0x65: run_op<0x65>(); break;
+        case 0x66: run_op<0x66>(); break; case 0x67: run_op<0x67>(); break; case 0x68: run_op<0x68>(); break;
+        case 0x69: run_op<0x69>(); break; case 0x6A: run_op<0x6A>(); break; case 0x6B: run_op<0x6B>(); break;
+        case 0x6C: run_op<0x6C>(); break; case 0x6D: run_op<0x6D>(); break; case 0x6E: run_op<0x6E>(); break;
+        case 0x6F: run_op<0x6F>(); break; case 0x70: run_op<0x70>(); break; case 0x71: run_op<0x71>(); break;
+        case 0x72: run_op<0x72>(); break; case 0x73: run_op<0x73>(); break; case 0x74: run_op<0x74>(); break;
+        case 0x75: run_op<0x75>(); break; case 0x76: run_op<0x76>(); break; case 0x77: run_op<0x77>(); break;
+        case 0x78: run_op<0x78>(); break; case 0x79: run_op<0x79>(); break; case 0x7A: run_op<0x7A>(); break;
+        case 0x7B: run_op<0x7B>(); break; case 0x7C: run_op<0x7C>(); break; case 0x7D: run_op<0x7D>(); break;
+        case 0x7E: run_op<0x7E>(); break; case 0x7F: run_op<0x7F>(); break; case 0x80: run_op<0x80>(); break;
+        case 0x81: run_op<0x81>(); break; case 0x82: run_op<0x82>(); break; case 0x83: run_op<0x83>(); break;
+        case 0x84: run_op<0x84>(); break; case 0x85: run_op<0x85>(); break; case 0x86: run_op<0x86>(); break;
+        case 0x87: run_op<0x87>(); break; case 0x88: run_op<0x88>(); break; case 0x89: run_op<0x89>(); break;
+        case 0x8A: run_op<0x8A>(); break; case 0x8B: run_op<0x8B>(); break; case 0x8C: run_op<0x8C>(); break;
+        case 0x8D: run_op<0x8D>(); break; case 0x8E: run_op<0x8E>(); break; case 0x8F: run_op<0x8F>(); break;
+        case 0x90: run_op<0x90>(); break; case 0x91: run_op<0x91>(); break; case 0x92: run_op<0x92>(); break;
+        case 0x93: run_op<0x93>(); break; case 0x94: run_op<0x94>(); break; case 0x95: run_op<0x95>(); break;
+        case 0x96: run_op<0x96>(); break; case 0x97: run_op<0x97>(); break; case 0x98: run_op<0x98>(); break;
+        case 0x99: run_op<0x99>(); break; case 0x9A: run_op<0x9A>(); break; case 0x9B: run_op<0x9B>(); break;
+        case 0x9C: run_op<0x9C>(); break; case 0x9D: run_op<0x9D>(); break; case 0x9E: run_op<0x9E>(); break;
+        case 0x9F: run_op<0x9F>(); break; case 0xA0: run_op<0xA0>(); break; case 0xA1: run_op<0xA1>(); break;
+        case 0xA2: run_op<0xA2>(); break; case 0xA3: run_op<0xA3>(); break; case 0xA4: run_op<0xA4>(); break;
+        case 0xA5: run_op<0xA5>(); break; case 0xA6: run_op<0xA6>(); break; case 0xA7: run_op<0xA7>(); break;
+        case 0xA8: run_op<0xA8>(); break; case 0xA9: run_op<0xA9>(); break; case 0xAA: run_op<0xAA>(); break;
+        case 0xAB: run_op<0xAB>(); break; case 0xAC: run_op<0xAC>(); break; case 0xAD: run_op<0xAD>(); break;
+        case 0xAE: run_op<0xAE>(); break; case 0xAF: run_op<0xAF>(); break; case 0xB0: run_op<0xB0>(); break;
+        case 0xB1: run_op<0xB1>(); break; case 0xB2: run_op<0xB2>(); break; case 0xB3: run_op<0xB3>(); break;
+        case 0xB4: run_op<0xB4>(); break; case 0xB5: run_op<0xB5>(); break; case 0xB6: run_op<0xB6>(); break;
+        case 0xB7: run_op<0xB7>(); break; case 0xB8: run_op<0xB8>(); break; case 0xB9: run_op<0xB9>(); break;
+        case 0xBA: run_op<0xBA>(); break; case 0xBB: run_op<0xBB>(); break; case 0xBC: run_op<0xBC>(); break;
+        case 0xBD: run_op<0xBD>(); break; case 0xBE: run_op<0xBE>(); break; case 0xBF: run_op<0xBF>(); break;
+        case 0xC0: run_op<0xC0>(); break; case 0xC1: run_op<0xC1>(); break; case 0xC2: run_op<0xC2>(); break;
+        case 0xC3: run_op<0xC3>(); break; case 0xC4: run_op<0xC4>(); break; case 0xC5: run_op<0xC5>(); break;
+        case 0xC6: run_op<0xC6>(); break; case 0xC7: run_op<0xC7>(); break; case 0xC8: run_op<0xC8>(); break;
+        case 0xC9: run_op<0xC9>(); break; case 0xCA: run_op<0xCA>(); break; case 0xCB: run_op<0xCB>(); break;
+        case 0xCC: run_op<0xCC>(); break; case 0xCD: run_op<0xCD>(); break; case 0xCE: run_op<0xCE>(); break;
+        case 0xCF: run_op<0xCF>(); break; case 0xD0: run_op<0xD0>(); break; case 0xD1: run_op<0xD1>(); break;
+        case 0xD2: run_op<0xD2>(); break; case 0xD3: run_op<0xD3>(); break; case 0xD4: run_op<0xD4>(); break;
+        case 0xD5: run_op<0xD5>(); break; case 0xD6: run_op<0xD6>(); break; case 0xD7: run_op<0xD7>(); break;
+        case 0xD8: run_op<0xD8>(); break; case 0xD9: run_op<0xD9>(); break; case 0xDA: run_op<0xDA>(); break;
+        case 0xDB: run_op<0xDB>(); break; case 0xDC: run_op<0xDC>(); break; case 0xDD: run_op<0xDD>(); break;
+        case 0xDE: run_op<0xDE>(); break; case 0xDF: run_op<0xDF>(); break; case 0xE0: run_op<0xE0>(); break;
+        case 0xE1: run_op<0xE1>(); break; case 0xE2: run_op<0xE2>(); break; case 0xE3: run_op<0xE3>(); break;
+        case 0xE4: run_op<0xE4>(); break; case 0xE5: run_op<0xE5>(); break; case 0xE6: run_op<0xE6>(); break;
+        case 0xE7: run_op<0xE7>(); break; case 0xE8: run_op<0xE8>(); break; case 0xE9: run_op<0xE9>(); break;
+        case 0xEA: run_op<0xEA>(); break; case 0xEB: run_op<0xEB>(); break; case 0xEC: run_op<0xEC>(); break;
+        case 0xED: run_op<0xED>(); break; case 0xEE: run_op<0xEE>(); break; case 0xEF: run_op<0xEF>(); break;
+        case 0xF0: run_op<0xF0>(); break; case 0xF1: run_op<0xF1>(); break; case 0xF2: run_op<0xF2>(); break;
+        case 0xF3: run_op<0xF3>(); break; case 0xF4: run_op<0xF4>(); break; case 0xF5: run_op<0xF5>(); break;
+        case 0xF6: run_op<0xF6>(); break; case 0xF7: run_op<0xF7>(); break; case 0xF8: run_op<0xF8>(); break;
+        case 0xF9: run_op<0xF9>(); break; case 0xFA: run_op<0xFA>(); break; case 0xFB: run_op<0xFB>(); break;
+        case 0xFC: run_op<0xFC>(); break; case 0xFD: run_op<0xFD>(); break; case 0xFE: run_op<0xFE>(); break;
+        case 0xFF: run_op<0xFF>(); break;
+    }
+    // clang-format on
+}
+
 static constexpr std::array<u8, 256> basecycletable = [] {
     std::array<u8, 256> table{};
     for (const opdef_t &op : opdefs) table[op.opcode] = op.cycles;
@@ -1064,6 +1168,11 @@ void dead6502_reset() {
 // Enters a pending interrupt, setting the step's cycles; false when none can be entered now.
 // Kept out of line so the instruction path needs no saved registers.
 [[gnu::noinline]] static bool interrupt(dead6502data_t *d) {
+    bool masked = d->p & FLAG_I;
+    if (irqpoll) {
+        if (d->pc == irqpollpc) masked = irqpoll == 1;
+        irqpoll = 0;
+    }
     // Raised on an instruction's last cycle, an NMI is seen only after the next one.
     if (nmidelay) {
         nmidelay = false;
@@ -1078,11 +1187,6 @@ void dead6502_reset() {
         cyclesexec += nmicycles;
         d->pending &= static_cast<u8>(~1);
         return true;
-    }
-    bool masked = d->p & FLAG_I;
-    if (irqpoll) {
-        if (d->pc == irqpollpc) masked = irqpoll == 1;
-        irqpoll = 0;
     }
     if ((d->pending & 2) && !masked) {
         cyclesexec = burn;
@@ -1110,7 +1214,7 @@ static inline void execute(dead6502data_t *d, u16 opaddr, u8 opcode) {
 // A pending interrupt or an opcode fetched through a handler: kept out of line, so the usual step calls
 // nothing before the opcode's handler and keeps nothing in saved registers across it.
 [[gnu::noinline]] static void step_slow(dead6502data_t *d) {
-    if (d->pending && interrupt(d)) return;
+    if ((d->pending || irqpoll) && interrupt(d)) return;
     const u16 opaddr = d->pc;
     execute(d, opaddr, oprd(opaddr));
 }
@@ -1118,7 +1222,7 @@ static inline void execute(dead6502data_t *d, u16 opaddr, u8 opcode) {
 static inline void step(dead6502data_t *d) {
     const u32 opaddr = d->pc;
     const u8 *const page = d->opreadpages[opaddr >> 12];
-    if (d->pending || !page)
+    if (d->pending || irqpoll || !page)
         step_slow(d);
     else
         execute(d, opaddr, page[opaddr & pagemask[opaddr >> 12]]);
@@ -1293,7 +1397,7 @@ static u32 waitrun(dead6502data_t *d, u32 budget) {
 }
 
 static inline bool interrupt_due(const dead6502data_t *d) {
-    return (d->pending & 1) || ((d->pending & 2) && (!(d->p & FLAG_I) || irqpoll == 2));
+    return (d->pending & 1) || ((d->pending & 2) && !(d->p & FLAG_I));
 }
 
 // A step with nothing to burn and no interrupt due, as the run loop keeps them.
@@ -1307,10 +1411,11 @@ static inline void quickstep(dead6502data_t *d) {
     const u8 opcode = page[opaddr & pagemask[opaddr >> 12]];
     d->pc = static_cast<u16>(opaddr + 1);
     cyclesexec = cycletable[opcode];
-    optable[opcode]();
+    dispatch(opcode);
 }
 
-u32 dead6502_run(i32 *clock, u32 until, u32 (*reached)()) {
+// Flattened: every handler the dispatch names is built into the loop.
+[[gnu::flatten]] u32 dead6502_run(i32 *clock, u32 until, u32 (*reached)()) {
     dead6502data_t *const d = data;
     u32 clk = static_cast<u32>(*clock);
     for (;;) {
@@ -1328,7 +1433,7 @@ u32 dead6502_run(i32 *clock, u32 until, u32 (*reached)()) {
         }
         runlimit = until;
         *clock = static_cast<i32>(clk);
-        if (burn || interrupt_due(d)) {
+        if (burn || irqpoll || interrupt_due(d)) {
             step(d);
             clk += 3 * static_cast<u32>(cyclesexec);
             continue;
@@ -1367,6 +1472,12 @@ void dead6502_yield() {
     runlimit = 0;
 }
 u8 dead6502_read(u32 address) { return rd(address & 0xFFFF); }
+u8 dead6502_peek(u32 address) {
+    if (!data) return 0;
+    const u32 a = address & 0xFFFF, page = a >> 12;
+    const u8 *p = data->readpages[page] ? data->readpages[page] : data->opreadpages[page];
+    return p ? p[a & pagemask[page]] : 0;
+}
 void dead6502_write(u32 address, u8 v) { wr(address & 0xFFFF, v); }
 void dead6502_push(u8 v) { push(v); }
 u8 dead6502_pop() { return pull(); }

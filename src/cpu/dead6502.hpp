@@ -31,6 +31,8 @@ void dead6502_burn(int cycles);  // charged at the start of the next step
 // Ends the run's quick steps after the step in progress and has the run call `reached` for a new `until`.
 void dead6502_yield();
 u8 dead6502_read(u32 address);  // data-read path (handlers fire)
+// For debug views: the byte behind a page of plain memory; register pages read as 0, their handlers never run.
+u8 dead6502_peek(u32 address);
 void dead6502_write(u32 address, u8 value);
 void dead6502_push(u8 value);
 u8 dead6502_pop();

@@ -1,5 +1,5 @@
-// One line of assembly for the tracer. Operands are read through the CPU's data path, so
-// disassembling over registers has their usual side effects.
+// One line of assembly for the tracer. Bytes are peeked, never read: looking at code that lies over
+// registers must not change the machine.
 #include "cpu/dead6502_disasm.hpp"
 
 #include <array>
@@ -34,13 +34,13 @@ static const disasmtables_t &tables() {
 u16 dead6502_disassembleopcode(char *text, u32 address) {
     constexpr size_t size = 32;
     address &= 0xFFFF;
-    const u8 opcode = dead6502_read(address);
+    const u8 opcode = dead6502_peek(address);
     const char *name = tables().opcodes[opcode].data();
     const u8 mode = tables().addrtable[opcode];
     const u8 b1 =
-        (mode >= MODE_ABS && mode <= MODE_ZPY && mode != MODE_ACC) ? dead6502_read((address + 1) & 0xFFFF) : 0;
+        (mode >= MODE_ABS && mode <= MODE_ZPY && mode != MODE_ACC) ? dead6502_peek((address + 1) & 0xFFFF) : 0;
     const bool word = mode == MODE_ABS || mode == MODE_ABX || mode == MODE_ABY || mode == MODE_IND;
-    const u16 w = word ? static_cast<u16>(b1 | dead6502_read((address + 2) & 0xFFFF) << 8) : 0;
+    const u16 w = word ? static_cast<u16>(b1 | dead6502_peek((address + 2) & 0xFFFF) << 8) : 0;
     u32 length = 1;
     switch (mode) {
         case MODE_NONE:

@@ -2,8 +2,8 @@
 #include "gui/list.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "gui/gui2_draw.hpp"

@@ -105,23 +105,28 @@ void click_supported_mappers() { open_window(&root->supported.visible); }
 void click_about() { open_window(&root->about.visible); }
 
 void click_video() {
-    // The mode choice is sent config.windowed == 0 once the window has its radio group.
-    open_window(&root->video.visible);
+    if (!root) return;
+    // The shown mode follows the setting, whatever changed it since.
+    radiogroup_event(&root->video.mode, GUI_EVENT_OPEN, config.windowed ? 0u : 1u);
+    root->video.visible = 1;
 }
 
 // Debug views only make sense for a loaded image; opening also fills them.
-static void open_filled(window_t *window) {
-    if (!nes->rom) return;
-    window->visible = 1;
-    gui_obj_event(&window->info, GUI_EVENT_OPEN, 0);
+static void open_filled(gui_obj_t *info, int *visible) {
+    if (!root || !nes->rom) return;
+    *visible = 1;
+    gui_obj_event(info, GUI_EVENT_OPEN, 0);
 }
 
-void click_rom_info() { open_filled(&root->rominfo); }
-void click_memory_viewer() { open_filled(&root->memviewer); }
-void click_patterntables() { open_filled(&root->patterntables); }
-void click_nametables() { open_filled(&root->nametables); }
-// The tracer will start 29 bytes before the program counter once it lists code.
-void click_tracer() { open_filled(&root->tracer); }
+void click_rom_info() { open_filled(&root->rominfo.info, &root->rominfo.visible); }
+void click_memory_viewer() { open_filled(&root->memviewer.info, &root->memviewer.visible); }
+void click_patterntables() { open_filled(&root->patterntables.info, &root->patterntables.visible); }
+void click_nametables() { open_filled(&root->nametables.info, &root->nametables.visible); }
+void click_tracer() {
+    if (!root || !nes->rom) return;
+    root->tracer.start = nes->cpu.pc - 29;
+    open_filled(&root->tracer.info, &root->tracer.visible);
+}
 
 void click_togglefullscreen() {
     root->video.visible = 0;
@@ -248,23 +253,23 @@ void menubar_create(menubar_t *bar) {
     button_create(&bar->minimize, "\x09", 222, 3, minimize_button);
     button_create(&bar->mode, "\x08", 232, 3, mode_button);
     load_create(&bar->load);
-    window_create(&bar->video, "Video Configuration", 15, 40, 220, 64, "Done", 201, 90, 1);
-    window_create(&bar->input, "Input Configuration", 15, 40, 206, 132, "Done", 185, 160, 1);
-    window_create(&bar->sound, "Sound Configuration", 50, 50, 150, 93, "Done", 164, 128, 0);
-    window_create(&bar->guiinput, "GUI Input Config", 65, 40, 130, 132, "Done", 159, 157, 1);
-    window_create(&bar->devices, "Devices Configuration", 6, 45, 244, 93, "Done", 214, 124, 0);
-    window_create(&bar->palette, "Palette", 35, 60, 140, 95, "Done", 139, 140, 0);
-    window_create(&bar->cpuoptions, "CPU Options", 20, 40, 200, 100, "Done", 184, 124, 1);
-    window_create(&bar->options, "Options", 20, 40, 200, 100, "Done", 184, 124, 1);
-    window_create(&bar->mappers, "Mapper Configuration", 20, 40, 200, 100, "Done", 184, 124, 1);
-    window_create(&bar->paths, "paths Configuration", 20, 40, 200, 100, "Done", 184, 124, 1);
-    window_create(&bar->supported, "Supported Mappers", 20, 40, 200, 180, "X", 210, 40, 1);
-    window_create(&bar->rominfo, "ROM Info", 7, 30, 243, 120, "X", 240, 30, 1);
-    window_create(&bar->tracer, "Tracer", 6, 20, 242, 192, "X", 238, 20, 1);
-    window_create(&bar->memviewer, "Memory Viewer", 4, 22, 247, 171, "X", 241, 22, 1);
-    window_create(&bar->nametables, "Nametables", 3, 21, 250, 202, "X", 244, 21, 1);
-    window_create(&bar->patterntables, "Pattern Tables", 3, 21, 250, 210, "X", 244, 21, 1);
-    window_create(&bar->about, "About", 40, 20, 201, 190, "Done", 205, 195, 0);
+    video_create(&bar->video);
+    input_create(&bar->input);
+    sound_create(&bar->sound);
+    gui_input_create(&bar->guiinput);
+    devices_create(&bar->devices);
+    palette_create(&bar->palette);
+    cpu_options_create(&bar->cpuoptions);
+    options_create(&bar->options);
+    mappers_create(&bar->mappers);
+    paths_create(&bar->paths);
+    supported_mappers_create(&bar->supported);
+    rom_info_create(&bar->rominfo);
+    tracer_create(&bar->tracer);
+    memory_viewer_create(&bar->memviewer);
+    nametable_viewer_create(&bar->nametables);
+    patterntable_viewer_create(&bar->patterntables);
+    about_create(&bar->about);
     for (size_t i = 0; i < std::size(menudefs); i++) {
         bar->menus[i].opencb = menudefs[i].opencb;
         bar->menus[i].user = bar;

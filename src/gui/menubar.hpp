@@ -1,10 +1,27 @@
 // The menu bar: the root of the whole menu interface, its five menus, three buttons, every window, and the
 // commands behind the menu items.
 #pragma once
+#include "gui/about.hpp"
 #include "gui/button.hpp"
+#include "gui/devices.hpp"
+#include "gui/gui_input.hpp"
+#include "gui/inputcfg.hpp"
 #include "gui/load.hpp"
+#include "gui/mappers.hpp"
+#include "gui/memory_viewer.hpp"
 #include "gui/menu.hpp"
+#include "gui/nametable_viewer.hpp"
+#include "gui/options.hpp"
+#include "gui/palettecfg.hpp"
+#include "gui/paths.hpp"
+#include "gui/patterntable_viewer.hpp"
+#include "gui/rom_info.hpp"
+#include "gui/soundcfg.hpp"
+#include "gui/supported_mappers.hpp"
+#include "gui/tracer.hpp"
+#include "gui/videocfg.hpp"
 #include "gui/window.hpp"
+#include "platform/cpu_options.hpp"
 
 constexpr int MENUBAR_MENUS = 24;
 
@@ -15,9 +32,24 @@ struct menubar_t {
     button_t minimize;
     button_t mode;
     load_t load;
-    // Plain windows until their contents are built; the order is the event order.
-    window_t video, input, sound, guiinput, devices, palette, cpuoptions, options, mappers, paths, supported;
-    window_t rominfo, tracer, memviewer, nametables, patterntables, about;
+    // In the order events reach them.
+    videocfg_t video;
+    inputcfg_t input;
+    soundcfg_t sound;
+    gui_input_t guiinput;
+    devices_t devices;
+    palettecfg_t palette;
+    cpu_options_t cpuoptions;
+    options_t options;
+    mappers_t mappers;
+    window_t paths;
+    supported_mappers_t supported;
+    rom_info_t rominfo;
+    tracer_t tracer;
+    memory_viewer_t memviewer;
+    nametable_viewer_t nametables;
+    patterntable_viewer_t patterntables;
+    about_t about;
     int drag;
 };
 

@@ -29,6 +29,23 @@ int window_wants(const gui_obj_t *info, int visible, int code, u32 parameter) {
     }
 }
 
+int window_release(button_t *close, int *visible, int save, u32 parameter) {
+    if (button_event(close, GUI_EVENT_RELEASE, parameter) <= 0) return 0;
+    *visible = 0;
+    if (save) config_save();
+    return 1;
+}
+
+void window_header(gui_obj_t *info, int x, int y, int w, int h, gui_draw_t draw, gui_event_t event) {
+    info->type = GUI_WINDOW;
+    info->x = x;
+    info->y = y;
+    info->w = w;
+    info->h = h;
+    info->draw = draw;
+    info->event = event;
+}
+
 static void close_window(void *user) {
     window_t *window = static_cast<window_t *>(user);
     window->visible = 0;

@@ -1,5 +1,5 @@
 // The window convention shared by every dialog and debug window, and a plain window with only its title and
-// closing button for the windows whose contents come later.
+// closing button (the paths window).
 #pragma once
 #include "gui/button.hpp"
 
@@ -16,6 +16,12 @@ void window_drawframe(const gui_obj_t *info, const char *title, int visible);
 // 1 when a visible window should pass the event to its children: clicks and motion only inside it,
 // releases always, GUI_EVENT_OPEN always.
 int window_wants(const gui_obj_t *info, int visible, int code, u32 parameter);
+
+// A release to a window's closing button: when it activates, the window hides and saves the configuration if
+// `save` is set; 1 then.
+int window_release(button_t *close, int *visible, int save, u32 parameter);
+// The header of a window record: type 9 at (x, y), w x h, with its typed routines.
+void window_header(gui_obj_t *info, int x, int y, int w, int h, gui_draw_t draw, gui_event_t event);
 
 void window_create(window_t *window, const char *title, int x, int y, int w, int h, const char *close, int cx, int cy,
                    int save);

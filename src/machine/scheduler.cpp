@@ -42,6 +42,8 @@ u64 sched_framestart() { return framestart; }
 
 u64 sched_cycle() { return clock_now() / 3; }
 
+void sched_align() { framestart += (3 - clock_now() % 3) % 3; }
+
 // The last cycle of what the instruction has run so far is where its register access falls.
 u64 sched_accesscycle() {
     const int ran = dead6502_getcycles();

@@ -214,8 +214,14 @@ void video_setpalentry(int index, u16 colour) {
 
 void video_updateline(int line, const u8 *pixels) {
     video_backend_line(line, pixels);
-    if (line < FIRSTROW || line >= FIRSTROW + ROWS || !tmpscreen) return;
+    if (line < FIRSTROW || line >= FIRSTROW + ROWS) return;
     const int r = line - FIRSTROW;
+    // Without a display the rows still keep the picture for screenshots; a display made later starts
+    // from a new palette generation, so they are converted again then.
+    if (!tmpscreen) {
+        std::memcpy(shownpixels[r], pixels, 256);
+        return;
+    }
     u16 *const row = tmpscreen + line * W + 32;
     u8 *const shown = shownpixels[r];
     const bool kept = shownstamp[r] == palettestamp;  // the row shows `shown` in today's colours
@@ -414,7 +420,8 @@ u16 *video_getscreen() {
     stale_all();
     return tmpscreen;
 }
-u8 *video_getnesscreen() { return nullptr; }
+// Every line handed over ends up in its row of `shownpixels`, whichever way it was converted.
+const u8 *video_getnesscreen() { return shownpixels[0]; }
 void video_copyscreen() {}
 void video_minimize() {}
 void video_setwindowpos() {}

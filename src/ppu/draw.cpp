@@ -2,6 +2,7 @@
 // sprites composed into a private line and merged by priority.
 #include "ppu/draw.hpp"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -244,40 +245,49 @@ void ppu_drawline(u8 *line) {
 
 namespace {
 int sprcount;  // entries filled by the last evaluation; the rest are empty
+
+// Masks for an eight-pixel window: keep_left[n] keeps bytes n..7 (n = 8 keeps none), keep_right[n] keeps
+// bytes 0..n-1, for the sprite pixels left of the clip and past x = 255.
+constexpr std::array<u64, 9> keep_left = [] {
+    std::array<u64, 9> t{};
+    for (int n = 0; n < 8; n++) t[n] = ~0ull << (8 * n);
+    return t;
+}();
+constexpr std::array<u64, 9> keep_right = [] {
+    std::array<u64, 9> t{};
+    for (int n = 1; n <= 8; n++) t[n] = ~0ull >> (8 * (8 - n));
+    return t;
+}();
 }  // namespace
 
 void drawspriteline(u8 *line) {
-    static u8 sprline[264];
-    // Only the span the sprites cover is cleared and merged.
-    int lo = 264, hi = 0;
+    // 0xFF where an entry already drawn (a lower sprite-memory number) has an opaque pixel: lower numbers
+    // win, whatever their priority, so a higher entry never touches those pixels. Only the windows of the
+    // line's entries are ever set, and they are cleared again before returning.
+    static u8 taken[256 + 8];
+    const u8 control1 = nes->control1;
     const int count = sprcount;
-    for (int e = 0; e < count; e++) {
-        const sprtemp_t &s = sprtemp[e];
-        if (s.kind == 0) continue;
-        if (s.x < lo) lo = s.x;
-        if (s.x + 8 > hi) hi = s.x + 8;
-    }
-    if (lo >= hi) {
-        // No sprite on the line: only the left column clip is left to do.
-        if (!(nes->control1 & 0x02)) std::memset(line + 8, 0, 8);
+    u8 *const bg = line + 8;
+    if (!count) {
+        if (!(control1 & 0x02)) std::memset(bg, 0, 8);
         return;
     }
-    std::memset(sprline + lo, 0, hi - lo);
-    for (int e = count - 1; e >= 0; e--) {
-        sprtemp_t &s = sprtemp[e];
-        if (s.kind == 0) continue;
-        const u64 pixels = (s.pixels[0] & 0x03030303u) | (static_cast<u64>(s.pixels[1] & 0x03030303u) << 32);
-        const u64 high = static_cast<u64>(s.attributes << 2) * ones;
-        u8 *dst = sprline + s.x;
-        // Eight pixels at once: the opaque ones (colour not 0) replace what is below them.
-        const u64 opaque = bytemask((pixels | (pixels >> 1)) & ones);
-        store_le64(dst, (load_le64(dst) & ~opaque) | ((pixels | high) & opaque));
-        // Sprite 0 hits where its own pixel and the background's are both opaque; never at x = 255, and
-        // not in the left column while either layer is clipped there.
-        if (s.kind == 2 && (nes->control1 & 0x08)) {
-            const int first = (nes->control1 & 0x06) == 0x06 ? 0 : 8;
+    // The entries drawn, fixed before the sprite-0 test marks its entry empty.
+    u32 live = 0;
+    for (int e = 0; e < count; e++)
+        if (sprtemp[e].kind) live |= 1u << e;
+    // Sprite 0 hits where its own pixel and the background's are both opaque; never at x = 255, and not in
+    // the left column while either layer is clipped there. The background is tested as drawn, before the
+    // left-column clip and before any sprite lands on it.
+    if (control1 & 0x08) {
+        for (int e = 0; e < count; e++) {
+            sprtemp_t &s = sprtemp[e];
+            if (s.kind != 2) continue;
+            const u32 p0 = s.pixels[0] & 0x03030303u, p1 = s.pixels[1] & 0x03030303u;
+            const int first = (control1 & 0x06) == 0x06 ? 0 : 8;
             for (int j = s.x < first ? first - s.x : 0; j < 8 && s.x + j < 255; j++) {
-                if (((pixels >> (8 * j)) & 3) && (line[8 + s.x + j] & 3)) {
+                const u32 colour = ((j < 4 ? p0 : p1) >> (8 * (j & 3))) & 3;
+                if (colour && (bg[s.x + j] & 3)) {
                     nes->status |= 0x40;
                     s.kind = 0;
                     break;
@@ -285,43 +295,80 @@ void drawspriteline(u8 *line) {
             }
         }
     }
-    if (!(nes->control1 & 0x02)) std::memset(line + 8, 0, 8);
-    u8 *bg = line + 8;
-    int start = (nes->control1 & 0x04) ? 0 : 8;
-    if (lo < start) lo = start;
-    if (hi > 256) hi = 256;
-    // An opaque sprite pixel shows unless it is behind the background and the background is opaque there.
-    int x = lo;
-    for (; x + 8 <= hi; x += 8) {
-        const u64 s = load_le64(sprline + x), b = load_le64(bg + x);
-        const u64 shown = ((s | (s >> 1)) & ones) & ~((s >> 4) & (b | (b >> 1)) & ones);
-        const u64 m = bytemask(shown);
-        store_le64(bg + x, (b & ~m) | ((s | 0x10 * ones) & m));
+    if (!(control1 & 0x02)) std::memset(bg, 0, 8);
+    if (!live) return;
+    const int start = (control1 & 0x04) ? 0 : 8;
+    for (u32 rest = live; rest; rest &= rest - 1) {
+        const sprtemp_t &s = sprtemp[std::countr_zero(rest)];
+        const int x = s.x;
+        const u64 pixels = (s.pixels[0] & 0x03030303u) | (static_cast<u64>(s.pixels[1] & 0x03030303u) << 32);
+        u64 opaque = bytemask((pixels | (pixels >> 1)) & ones);
+        if (x < start) opaque &= keep_left[start - x];
+        if (x > 248) opaque &= keep_right[256 - x];
+        u8 *const t = taken + x;
+        const u64 before = load_le64(t);
+        store_le64(t, before | opaque);
+        u64 shown = opaque & ~before;
+        const u64 b = load_le64(bg + x);
+        // Behind the background: only where the background's colour is 0.
+        if (s.attributes & 4) shown &= ~bytemask((b | (b >> 1)) & ones);
+        // The written value is 16 + palette * 4 + colour; the priority bit is bit 4, which that sets anyway.
+        const u64 value = pixels | static_cast<u64>((s.attributes << 2) | 0x10) * ones;
+        store_le64(bg + x, (b & ~shown) | (value & shown));
     }
-    for (; x < hi; x++) {
-        u8 s = sprline[x];
-        if (!(s & 3)) continue;
-        if (!(s & 0x10) || !(bg[x] & 3)) bg[x] = s | 0x10;
-    }
+    for (u32 rest = live; rest; rest &= rest - 1) store_le64(taken + sprtemp[std::countr_zero(rest)].x, 0);
 }
 
 namespace {
 // The sprites in range of each visible line, in memory order, at most nine (the ninth only sets the
-// overflow flag). The lists are built from a copy of the sprite memory once nothing has written it between
-// two evaluations, so a game that rewrites its sprites between lines pays no more than the scan. Writers
-// say so through ppu_sprmemchanged; once a frame the copy is also compared whole, so a write that did
-// not (a debugger, a test) is caught by the next frame.
+// overflow flag), and what evaluation needs of each sprite. The lists are built from sprite memory at the
+// first evaluation after it changed, at most twice a frame (a game that rewrites its sprites between lines
+// is scanned instead). Writers say so through ppu_sprmemchanged; once a frame the memory is also compared
+// with the copy the lists were built from, so a write that did not (a debugger, a test) is caught by the
+// next frame.
 u8 oamcopy[256];
 int oamheight;
 bool oamlists;
 bool oamchanged = true;
+int oambuilds;  // lists built since the last pre-render line
 u8 linesprites[240][9];
 u8 linecount[240];
+
+// A sprite as evaluation draws it, from the bytes the lists were built from. The pattern pages are looked
+// up at every line, since boards switch them between lines.
+struct oamsprite_t {
+    u8 y;
+    u8 x;
+    u8 attributes;  // bits 0-1 palette, bit 2 behind the background
+    u8 flip;        // 7 or 15 when vertically flipped (row r is drawn from row r XOR flip), else 0
+    u8 page;        // pattern page 0-7
+    u8 hflip;       // the mirrored cache
+    u16 offset;     // the tile's row 0 within its page
+};
+oamsprite_t oamsprites[64];
 
 void buildlists(int height) {
     std::memset(linecount, 0, sizeof(linecount));
     for (int j = 0; j < 64; j++) {
-        const int y = oamcopy[4 * j];
+        const u8 *spr = oamcopy + 4 * j;
+        const int y = spr[0];
+        const u8 t = spr[1], attr = spr[2];
+        oamsprite_t &o = oamsprites[j];
+        o.y = static_cast<u8>(y);
+        o.x = spr[3];
+        o.attributes = static_cast<u8>(((attr & 0x20) >> 3) | (attr & 3));
+        o.flip = (attr & 0x80) ? static_cast<u8>(height - 1) : 0;
+        o.hflip = (attr & 0x40) ? 1 : 0;
+        // An 8x16 sprite's two tiles lie next to each other in one page: row r of the pair is tile row r & 7
+        // of the first (r < 8) or the second tile, which is group r >> 2 counted from the first.
+        if (height == 16) {
+            o.page = static_cast<u8>((t & 1) * 4 + (t >> 6));
+            o.offset = static_cast<u16>((t & 0x3E) * 16);
+        } else {
+            // Plus the sprite pattern table, which may change between lines.
+            o.page = static_cast<u8>(t >> 6);
+            o.offset = static_cast<u16>((t & 0x3F) * 16);
+        }
         for (int line = y; line < y + height && line < 240; line++)
             if (linecount[line] < 9) linesprites[line][linecount[line]++] = static_cast<u8>(j);
     }
@@ -363,38 +410,79 @@ inline bool takesprite(int &count, int j, int row, int height, int nohit, void (
     e.pixels[1] = load_le32(g + 4) >> shift;
     return true;
 }
+
+// The line's entries from its list. Tiles $FD and $FE go through the board's tile hook (its latch may
+// switch the page they are drawn from) on the way above.
+void takelist(int scanline, int height) {
+    void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
+    const int nohit = nes->rom && nes->rom->sprite0hack;
+    const int n = linecount[scanline];
+    const u8 *const list = linesprites[scanline];
+    const int table = (height == 8 && (nes->control0 & 8)) ? 4 : 0;
+    u8 *const *const pages[2] = {nes->cachepages, nes->cachepages_hflip};
+    int count = 0;
+    for (int k = 0; k < n; k++) {
+        const int j = list[k];
+        if (tilehook) {
+            const u8 t = nes->sprmem[4 * j + 1];
+            if (t == 0xFD || t == 0xFE) {
+                if (!takesprite(count, j, scanline - nes->sprmem[4 * j], height, nohit, tilehook)) break;
+                continue;
+            }
+        }
+        if (count == 8) {
+            nes->status |= 0x20;
+            break;
+        }
+        const oamsprite_t &o = oamsprites[j];
+        sprtemp_t &e = sprtemp[count++];
+        e.attributes = o.attributes;
+        e.x = o.x;
+        e.kind = (j == 0 && !nohit) ? 2 : 1;
+        const u32 row = static_cast<u32>(scanline - o.y) ^ o.flip;
+        const u8 *g = cachepage(pages[o.hflip], o.page + table) + o.offset + (row >> 2) * 8;
+        const u32 shift = 2 * (row & 3);
+        e.pixels[0] = load_le32(g) >> shift;
+        e.pixels[1] = load_le32(g + 4) >> shift;
+    }
+    sprcount = count;
+}
 }  // namespace
 
 void ppu_sprmemchanged() { oamchanged = true; }
 
 void ppu_getsprites() {
-    for (sprtemp_t &e : sprtemp) e.kind = 0;
-    int height = (nes->control0 & 0x20) ? 16 : 8;
-    int &count = sprcount;
-    count = 0;
-    void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
-    int nohit = nes->rom && nes->rom->sprite0hack;
-    const u8 *const sprmem = nes->sprmem;
+    // Entries past the last evaluation's count are empty already.
+    if (sprcount)
+        for (sprtemp_t &e : sprtemp) e.kind = 0;
+    sprcount = 0;
     const int scanline = nes->scanline;
-    if (scanline >= 0 && scanline < 240) {
-        if (scanline == 0 && !oamchanged) oamchanged = std::memcmp(sprmem, oamcopy, sizeof(oamcopy)) != 0;
-        if (height != oamheight || oamchanged) {
+    // The pre-render line's evaluation finds nothing: no sprite starts above the picture.
+    if (scanline < 0) {
+        oambuilds = 0;
+        return;
+    }
+    const int height = (nes->control0 & 0x20) ? 16 : 8;
+    const u8 *const sprmem = nes->sprmem;
+    if (scanline < 240) {
+        if (scanline == 0 && oamlists && !oamchanged) oamchanged = std::memcmp(sprmem, oamcopy, sizeof(oamcopy)) != 0;
+        if (oamchanged || height != oamheight) oamlists = false;
+        if (!oamlists && oambuilds < 2) {
             std::memcpy(oamcopy, sprmem, sizeof(oamcopy));
             oamheight = height;
             oamchanged = false;
-            oamlists = false;
-        } else if (!oamlists) {
             buildlists(height);
             oamlists = true;
+            oambuilds++;
         }
         if (oamlists) {
-            for (int k = 0; k < linecount[scanline]; k++) {
-                const int j = linesprites[scanline][k];
-                if (!takesprite(count, j, scanline - sprmem[4 * j], height, nohit, tilehook)) break;
-            }
+            if (linecount[scanline]) takelist(scanline, height);
             return;
         }
     }
+    void (*tilehook)(u8, int) = nes->mapper ? nes->mapper->tile : nullptr;
+    const int nohit = nes->rom && nes->rom->sprite0hack;
+    int count = 0;
     const unsigned h = static_cast<unsigned>(height);
     for (int j = 0; j < 64; j++) {
         // Most sprites are off the line: four at a time are ruled out with one branch.
@@ -410,4 +498,5 @@ void ppu_getsprites() {
         if (static_cast<unsigned>(row) >= h) continue;
         if (!takesprite(count, j, row, height, nohit, tilehook)) break;
     }
+    sprcount = count;
 }

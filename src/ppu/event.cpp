@@ -208,10 +208,17 @@ int ppu_event_step() {
     if (!run_step()) return 1;
     perform_due();
     u32 ended = 0;
-    for (i32 length = PPU_FRAMECYCLES - scanline20_deadcycle; ppucycles >= length;) {
+    for (i32 length; ppucycles >= (length = PPU_FRAMECYCLES - scanline20_deadcycle);) {
         ppucycles -= length;
         ended += static_cast<u32>(length);
         ppuframes++;
+        // The next frame starts over at entry 0, so stepping keeps vertical blank and NMI coming. Entry 0
+        // runs first, as at a frame's begin: it takes the last frame's dead cycle back, which would
+        // otherwise put every entry of this frame out of reach.
+        curevent = 0;
+        drawnearly = false;
+        events[curevent++].handler();
+        perform_due();
     }
     sched_catchup(ended);
     return 0;

@@ -51,6 +51,13 @@ u8 ppumem_read(u32 address) {
     return 0;
 }
 
+u8 ppumem_peek(u32 address) {
+    address &= 0x3FFF;
+    if (address >= 0x3F00) return nes->palram[address & 0x1F];
+    const u8 *p = nes->ppureadpages[(address >> 10) & 15];
+    return p ? p[address & 0x3FF] : 0;
+}
+
 void ppumem_write(u32 address, u8 value) { page_write(address, value); }
 
 u8 pal_read(int index) { return nes->palram[index & 31]; }

@@ -5,6 +5,8 @@
 u8 ppu_read(u32 address);
 void ppu_write(u32 address, u8 value);
 u8 ppumem_read(u32 address);
+// For debug views: PPU memory behind plain pages and the palette at $3F00 up; handler pages read as 0.
+u8 ppumem_peek(u32 address);
 void ppumem_write(u32 address, u8 value);
 u8 pal_read(int index);
 void pal_write(int index, u8 value);

@@ -161,6 +161,7 @@ static void load_bioses() {
     int disksys = load_bios(disksys_path, disksys_rom, sizeof(disksys_rom));
     if (disksys == 0) nes->disksys = disksys_rom;
     splash_adddot();
+    install_bios(hle_fds_path);
     int hle = load_bios(hle_fds_path, hle_fds_rom, sizeof(hle_fds_rom));
     if (hle == 0) nes->hlefds = hle_fds_rom;
     splash_adddot();

@@ -149,7 +149,7 @@ static i32 apu_square(square_t &s) {
         sum += s.step < s.dutysteps ? level : -level;
         n++;
     } while (s.phase < 0);
-    s.output = sum / n;
+    s.output = apu_div(sum, n);
     return s.output;
 }
 
@@ -179,7 +179,7 @@ static i32 apu_noise(noise_t &n) {
         sum += b ? -level : level;
         count++;
     } while (n.phase < 0);
-    n.output = sum / count;
+    n.output = apu_div(sum, count);
     return (n.output * 3) >> 2;
 }
 
@@ -705,6 +705,21 @@ void apu_setext(apu_t *context, const soundchip_t *chip) {
 void apu_enable() { sound_setcallback(apu_process); }
 
 void apu_disable() { sound_setcallback(nullptr); }
+
+// A loaded state sets the machine's clock anywhere: the unit's own times move with it, so it neither
+// waits for the clock to come back nor catches up at once on time that never passed.
+void apu_rebase() {
+    const u64 now = sched_cycle();
+    if (now == apu.cycle) return;
+    // Unsigned: times already behind the unit's clock wrap on the way and come back.
+    const u64 delta = now - apu.cycle;
+    apu.cycle = now;
+    apu.nextsample += delta << 16;
+    apu.framestart += delta;
+    if (apu.framereset != NEVER) apu.framereset += delta;
+    apu.dmc.nexttick += delta;
+    sched_changed();
+}
 
 void apu_timing(int mode, u8 *data) {
     if (mode != 0 && mode != 1) return;

@@ -6,6 +6,24 @@
 #pragma once
 #include "types.hpp"
 
+// x / d (rounded towards zero, as the division) by a multiply: the handheld's CPU divides slowly, and the
+// sample loop's means divide by small counts. Exact for 1 <= d <= APU_RECIP_MAX and |x| * d < 2^32, which
+// covers every mean of a sample at our rates; anything else falls back to the division.
+constexpr int APU_RECIP_MAX = 1024;
+struct apu_recip_t {
+    u32 v[APU_RECIP_MAX + 1];
+    constexpr apu_recip_t() : v() {
+        for (u32 d = 2; d <= APU_RECIP_MAX; d++) v[d] = static_cast<u32>(((u64{1} << 32) + d - 1) / d);
+    }
+};
+inline constexpr apu_recip_t apu_recip;
+inline i32 apu_div(i32 x, i32 d) {
+    const u32 ax = x < 0 ? 0u - static_cast<u32>(x) : static_cast<u32>(x);
+    if (d < 2 || d > APU_RECIP_MAX || static_cast<u64>(ax) * static_cast<u32>(d) >= (u64{1} << 32)) return x / d;
+    const i32 q = static_cast<i32>(static_cast<u64>(ax) * apu_recip.v[d] >> 32);
+    return x < 0 ? -q : q;
+}
+
 // A cartridge sound chip; Get is called once per output sample with the CPU cycles it spans.
 struct soundchip_t {
     void (*Load)();
@@ -141,6 +159,7 @@ void apu_setchan(int channel, int on);     // channel 0-5 in or out of the mix
 // Where the frame counter stands in its sequence and a DMC transfer in progress, relative to the unit's clock,
 // so a state saved mid-frame goes on as the machine that saved it: mode 1 saves into, 0 loads from the
 // APU_TIMINGBYTES of `data` (after the registers' replay). Loaded values outside what the unit can hold are cut.
+void apu_rebase();  // the unit's clock and its due times moved to the machine's clock (after a state load)
 constexpr int APU_TIMINGBYTES = 32;
 void apu_timing(int mode, u8 *data);
 void apu_setfilter(int type);

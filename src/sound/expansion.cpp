@@ -90,11 +90,17 @@ void expsound_attachchip(const soundchip_t *chip) {
     if (other->Load) other->Load();
 }
 
+// Several chips at once: out of line, so the usual single chip's path keeps few registers to save.
+[[gnu::noinline]] static i32 sum_all(int cycles) {
+    i32 in = 0;
+    for (int i = 0; i < nactive; i++) in += active[i](cycles);
+    return in;
+}
+
 i32 expsound_get(int cycles) {
     // A chip record of another kind is attached alone and gives its contribution as it is.
     if (!nactive) return other && other->Get ? other->Get(cycles) : 0;
-    i32 in = active[0](cycles);
-    for (int i = 1; i < nactive; i++) in += active[i](cycles);
+    const i32 in = nactive == 1 ? active[0](cycles) : sum_all(cycles);
     // One-pole high-pass with a time constant of 16384 CPU cycles (about 17 Hz).
     const int k = cycles < 16384 ? cycles : 16384;
     dcout += in - lastin - static_cast<i32>((static_cast<long long>(dcout) * k) >> 14);

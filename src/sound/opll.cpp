@@ -62,6 +62,39 @@ static constexpr u16 exptab[256] = {
     1049, 1046, 1043, 1040, 1037, 1035, 1032, 1029, 1026,
 };
 
+// The whole period of -log2(sin) built from the quarter table, the negative half moved up by NEG so that
+// one lookup in the signed table below gives the sign as well; the half-sine's negative half sits where
+// every attenuation gives 0.
+static constexpr u32 ATT_MAX = 127 << 4;             // the largest attenuation in log units
+static constexpr u16 HALF_OFF = 11 << 8;             // 2^-11 of the largest level is 0
+static constexpr u32 NEG = HALF_OFF + ATT_MAX + 16;  // above every positive sum
+struct wave_t {
+    u16 v[2][1024];
+    constexpr wave_t() : v() {
+        for (int i = 0; i < 1024; i++) {
+            const int q = (i & 256) ? 255 - (i & 255) : i & 255;
+            v[0][i] = static_cast<u16>(logsin[q] + ((i & 512) ? NEG : 0));
+            v[1][i] = (i & 512) ? HALF_OFF : v[0][i];
+        }
+    }
+};
+static constexpr wave_t waves;
+
+// The signed level 2^-x of every sum of a wave entry and an attenuation: exptab shifted by the whole part,
+// 0 from 11 whole steps on, negated above NEG.
+struct expfull_t {
+    i16 v[2 * NEG];
+    constexpr expfull_t() : v() {
+        for (u32 l = 0; l < NEG; l++) {
+            const i16 e = static_cast<i16>(l >= (12 << 8) ? 0 : exptab[l & 255] >> (l >> 8));
+            v[l] = e;
+            v[NEG + l] = static_cast<i16>(-e);
+        }
+    }
+};
+static constexpr expfull_t expfull;
+static_assert(2137 + ATT_MAX < NEG && NEG + 2137 + ATT_MAX < 2 * NEG);
+
 static constexpr u8 ml2[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 static constexpr u8 ksl_table[16] = {0, 48, 64, 74, 80, 86, 90, 94, 96, 100, 102, 104, 106, 108, 110, 112};
 // Which of eight considered envelope steps advance, by rate & 3 (4, 5, 6 and 7 of 8).
@@ -133,6 +166,8 @@ static constexpr u32 EG_NEVER = 0x7FFFFFFF;
 // chip samples (attack steps with the counter's two lowest bits ignored), fast ones every sample.
 static void set_rate(opll_t *o, int c, int op) {
     opll_op_t &p = o->ch[c].op[op];
+    o->egmin = 0;
+    o->attdirty = true;
     p.rate = op_rate(o, c, op);
     if (p.rate < 4 || (p.egstate != EG_ATTACK && p.egstate != EG_DAMP && p.eglevel >= 127))
         p.egmask = EG_NEVER;
@@ -155,9 +190,12 @@ static void ch_update(opll_t *o, int c) {
         p.ksl = op_ksl(o, c, op);
         p.level = static_cast<u16>(p.ksl + (op == 0 ? 2u * (patch[2] & 0x3F) : 8u * (o->regs[0x30 + c] & 15)));
         p.ammask = (patch[op] & 0x80) ? 0xFF : 0;
-        p.half = patch[3] & (op == 0 ? 0x08 : 0x10);
+        p.wave = waves.v[(patch[3] & (op == 0 ? 0x08 : 0x10)) ? 1 : 0];
         set_rate(o, c, op);
     }
+    const u32 fb = patch[3] & 7;
+    ch.fbshift = static_cast<u8>(fb ? 8 - fb : 0);
+    ch.vib = static_cast<u8>((patch[0] >> 6 & 1) | (patch[1] >> 5 & 2));
 }
 
 static void set_state(opll_t *o, int c, int op, u8 state) {
@@ -217,10 +255,16 @@ static void eg_run(opll_t *o, int c, int op, u32 c0, u32 n) {
     if (p.egstate == EG_DECAY && (p.eglevel >> 3) >= (o->ch[c].patch[6 + op] >> 4)) set_state(o, c, op, EG_SUSTAIN);
 }
 
-static void eg_channel(opll_t *o, int c, u32 c0, u32 n) {
+// Whether any envelope of the channel may have moved.
+static bool eg_channel(opll_t *o, int c, u32 c0, u32 n) {
     opll_ch_t &ch = o->ch[c];
-    for (int op = 0; op < 2; op++)
-        if ((c0 & ch.op[op].egmask) + n > ch.op[op].egmask) eg_run(o, c, op, c0, n);
+    bool ran = false;
+    for (int op = 0; op < 2; op++) {
+        if ((c0 & ch.op[op].egmask) + n > ch.op[op].egmask) {
+            eg_run(o, c, op, c0, n);
+            ran = true;
+        }
+    }
     // The carrier ends the damping of both operators; the new note starts from phase 0.
     if (ch.op[1].egstate == EG_DAMP && ch.op[1].eglevel >= EG_DAMPED) {
         for (int op = 0; op < 2; op++) {
@@ -228,7 +272,9 @@ static void eg_channel(opll_t *o, int c, u32 c0, u32 n) {
             set_state(o, c, op, EG_ATTACK);
             if (ch.op[op].rate >= 60) ch.op[op].eglevel = 0;
         }
+        ran = true;
     }
+    return ran;
 }
 
 static void key_on(opll_t *o, int c) {
@@ -239,6 +285,11 @@ static void key_off(opll_t *o, int c) { set_state(o, c, 1, EG_RELEASE); }
 
 void opll_write(opll_t *o, u8 reg, u8 value) {
     if (!o || reg >= 64) return;
+    o->attdirty = true;
+    if (reg == 0x0F) {
+        o->regs[reg] = value & 15;
+        return;
+    }
     if (reg <= 7) {
         o->regs[reg] = value;
         for (int c = 0; c < OPLL_CHANNELS; c++)
@@ -266,25 +317,31 @@ static u32 am_level(u32 pos) {
     return 12 - (pos - 114) / 8;
 }
 
-// The whole period of -log2(sin), bit 15 marking the negative half, built from the quarter table.
-struct sinewave_t {
-    u16 v[1024];
-    constexpr sinewave_t() : v() {
-        for (int i = 0; i < 1024; i++) {
-            const int q = (i & 256) ? 255 - (i & 255) : i & 255;
-            v[i] = static_cast<u16>(logsin[q] | ((i & 512) ? 0x8000 : 0));
-        }
+// The channel's phase steps with the vibrato's offset for its phase pmphase: over the eight phases 0, h/2,
+// h, h/2, 0, -h/2, -h, -h/2 with h the F-number's top bits.
+static void ch_steps(opll_t *o, int c, u32 pmphase) {
+    opll_ch_t &ch = o->ch[c];
+    const int h = static_cast<int>(fnum(o, c) >> 6);
+    int pm = (pmphase & 3) == 0 ? 0 : (pmphase & 3) == 2 ? h : h >> 1;
+    if (pmphase & 4) pm = -pm;
+    for (int op = 0; op < 2; op++) {
+        opll_op_t &p = ch.op[op];
+        p.curstep = p.step + ((ch.vib >> op & 1) ? static_cast<u32>(pm * static_cast<i32>(p.vibstep)) : 0);
     }
-};
-static constexpr sinewave_t sinewave;
-
-static i32 op_out(u32 index, bool half, u32 att) {
-    const u32 w = sinewave.v[index & 1023];
-    if (half && (w & 0x8000)) return 0;
-    const u32 l = (w & 0x7FFF) + (att << 4);
-    const i32 v = l >= (12 << 8) ? 0 : exptab[l & 255] >> (l >> 8);
-    return (w & 0x8000) ? -v : v;
 }
+
+// The operators' attenuations from their envelopes, levels and the tremolo.
+static void ch_att(opll_ch_t &ch, u32 am, u32 full) {
+    for (opll_op_t &p : ch.op) {
+        const u32 eg = p.eglevel & full;
+        const u32 att = eg + p.level + (am & p.ammask);
+        p.on = eg < EG_OFF;
+        p.attl = static_cast<u16>((att > 127 ? 127 : att) << 4);
+    }
+}
+
+// One operator's output, -2047..2047: the wave's log level plus the attenuation, through 2^-x, signed.
+static inline i32 op_out(const u16 *wave, u32 index, u32 attl) { return expfull.v[wave[index & 1023] + attl]; }
 
 i16 opll_calc(opll_t *o) {
     if (!o) return 0;
@@ -294,45 +351,70 @@ i16 opll_calc(opll_t *o) {
     o->tickfrac &= 0xFFFF;
     // The counter keeps 24 bits (a multiple of every gating period), so c0 + n never wraps in the loops.
     const u32 c0 = o->egcounter;
-    if (((c0 + n) >> 6) != (c0 >> 6)) o->ampos = o->ampos >= 209 ? 0 : o->ampos + 1;
     o->egcounter = (c0 + n) & 0xFFFFFF;
-    if (n)
-        for (int c = 0; c < OPLL_CHANNELS; c++) eg_channel(o, c, c0, n);
+    // The test register: bit 0 envelopes heard at full level, bit 1 LFOs held at their start, bit 2 phases
+    // held at 0, bit 3 LFOs stepping every chip sample.
+    const u8 test = o->regs[0x0F];
+    if (test & 2) {
+        o->ampos = 0;
+        o->amsub = 0;
+        o->pmcount = 0;
+    } else if (test & 8) {
+        o->ampos = static_cast<u8>((o->ampos + n) % 210);
+        o->pmcount = static_cast<u16>((o->pmcount + (n << 10)) & 8191);
+    } else {
+        u32 a = o->amsub + n;
+        for (; a >= 64; a -= 64) o->ampos = o->ampos >= 209 ? 0 : o->ampos + 1;
+        o->amsub = static_cast<u8>(a);
+        o->pmcount = static_cast<u16>((o->pmcount + n) & 8191);
+    }
     const u32 am = am_level(o->ampos);
-    // Over the eight vibrato phases: 0, h/2, h, h/2, 0, -h/2, -h, -h/2 with h the F-number's top bits.
-    const u32 pmphase = (o->egcounter >> 10) & 7;
+    const u32 pmphase = o->pmcount >> 10;
+    const u8 full = (test & 1) ? 0 : 0xFF;
+    // The vibrato moves every 1024 chip samples: the steps stand until then or a write.
+    if (o->attdirty || pmphase != o->pmlast) {
+        o->pmlast = static_cast<u8>(pmphase);
+        for (int c = 0; c < OPLL_CHANNELS; c++) ch_steps(o, c, pmphase);
+    }
+    const bool all = o->attdirty || am != o->amlast || full != o->fulllast;
+    o->attdirty = false;
+    o->amlast = static_cast<u8>(am);
+    o->fulllast = full;
+    // Most samples no envelope steps: the fastest operator's mask tells.
+    if (n && (c0 & o->egmin) + n > o->egmin) {
+        u32 egmin = EG_NEVER;
+        for (int c = 0; c < OPLL_CHANNELS; c++) {
+            if (eg_channel(o, c, c0, n) || all) ch_att(o->ch[c], am, full);
+            egmin &= o->ch[c].op[0].egmask & o->ch[c].op[1].egmask;
+        }
+        o->egmin = egmin;
+        o->attdirty = false;
+    } else if (all) {
+        for (opll_ch_t &ch : o->ch) ch_att(ch, am, full);
+    }
     i32 sum = 0;
     for (int c = 0; c < OPLL_CHANNELS; c++) {
         opll_ch_t &ch = o->ch[c];
         opll_op_t &m = ch.op[0];
         opll_op_t &k = ch.op[1];
-        const u8 *patch = ch.patch;
-        u32 mstep = m.step, kstep = k.step;
-        if ((patch[0] | patch[1]) & 0x40) {
-            const int h = static_cast<int>(fnum(o, c) >> 6);
-            int pm = (pmphase & 3) == 0 ? 0 : (pmphase & 3) == 2 ? h : h >> 1;
-            if (pmphase & 4) pm = -pm;
-            if (patch[0] & 0x40) mstep += static_cast<u32>(pm * static_cast<i32>(m.vibstep));
-            if (patch[1] & 0x40) kstep += static_cast<u32>(pm * static_cast<i32>(k.vibstep));
-        }
-        if (k.eglevel < EG_OFF) {
+        if (k.on) {
             i32 mout = 0;
-            if (m.eglevel < EG_OFF) {
-                const u32 fb = patch[3] & 7;
-                const i32 self = fb ? (m.out[0] + m.out[1]) >> (8 - fb) : 0;
-                const u32 att = m.eglevel + m.level + (am & m.ammask);
-                mout = op_out((m.phase >> 9) + static_cast<u32>(self), m.half, att > 127 ? 127 : att);
+            if (m.on) {
+                const i32 self = ch.fbshift ? (m.out[0] + m.out[1]) >> ch.fbshift : 0;
+                mout = op_out(m.wave, (m.phase >> 9) + static_cast<u32>(self), m.attl);
             }
             m.out[1] = m.out[0];
             m.out[0] = static_cast<i16>(mout);
-            const u32 att = k.eglevel + k.level + (am & k.ammask);
-            sum += op_out((k.phase >> 9) + static_cast<u32>(2 * mout), k.half, att > 127 ? 127 : att) >> 3;
+            sum += op_out(k.wave, (k.phase >> 9) + static_cast<u32>(2 * mout), k.attl) >> 3;
         } else {
             m.out[0] = m.out[1] = 0;
         }
-        m.phase = (m.phase + mstep) & PHASE_MASK;
-        k.phase = (k.phase + kstep) & PHASE_MASK;
+        // Only the low 19 bits are heard; the state keeps them alone.
+        m.phase += m.curstep;
+        k.phase += k.curstep;
     }
+    if (test & 4)
+        for (opll_ch_t &ch : o->ch) ch.op[0].phase = ch.op[1].phase = 0;
     return static_cast<i16>(sum);
 }
 
@@ -350,6 +432,15 @@ void opll_reset(opll_t *o) {
     }
 }
 
+void opll_audioreset(opll_t *o) {
+    if (!o) return;
+    const u32 counter = o->egcounter;
+    const u16 pm = o->pmcount;
+    opll_reset(o);
+    o->egcounter = counter;
+    o->pmcount = pm;
+}
+
 opll_t *opll_create(u32 clock, u32 rate) {
     if (clock < 72 || rate == 0) return nullptr;
     opll_t *o = new (std::nothrow) opll_t{};
@@ -362,6 +453,8 @@ opll_t *opll_create(u32 clock, u32 rate) {
 void opll_delete(opll_t *o) { delete o; }
 
 void opll_state(opll_t *o, payload_t &p) {
+    for (opll_ch_t &ch : o->ch)
+        for (opll_op_t &op : ch.op) op.phase &= PHASE_MASK;
     payload_u8s(p, o->regs, 64);
     for (opll_ch_t &ch : o->ch) {
         for (opll_op_t &op : ch.op) {
@@ -378,6 +471,8 @@ void opll_state(opll_t *o, payload_t &p) {
     payload_le32(p, o->egcounter);
     payload_u8(p, o->ampos);
     payload_le32(p, o->tickfrac);
+    payload_u8(p, o->amsub);
+    payload_le16(p, o->pmcount);
     if (p.save) return;
     for (opll_ch_t &ch : o->ch) {
         for (opll_op_t &op : ch.op) {
@@ -391,5 +486,8 @@ void opll_state(opll_t *o, payload_t &p) {
     if (o->ampos > 209) o->ampos = 0;
     o->egcounter &= 0xFFFFFF;
     o->tickfrac &= 0xFFFF;
+    o->amsub &= 63;
+    o->pmcount &= 8191;
+    o->regs[0x0F] &= 15;
     for (int c = 0; c < OPLL_CHANNELS; c++) ch_update(o, c);
 }

@@ -74,16 +74,44 @@ static i32 fds_level(const fdssound_t &s) {
     return s.wave[(s.waveacc >> 18) & 63] * s.latchedgain * master_vol[s.regs[9] & 3];
 }
 
-i32 FDSsound_Get(int cycles) {
-    fdssound_t &s = FDSsound;
-    if (cycles <= 0) return s.filtered;
-    // Envelopes step only while both the wave and the envelopes run and $408A is not 0.
+// Envelopes step only while both the wave and the envelopes run and $408A is not 0.
+static void fds_envelopes(fdssound_t &s, int cycles) {
     if (!wave_halted() && !(s.regs[3] & 0x40) && s.regs[10] != 0) {
         const u8 modgain = s.mod.gain;
         env_run(s.vol, cycles);
         env_run(s.mod, cycles);
         if (s.mod.gain != modgain) pitch = FDSsound_Pitch();
     }
+}
+
+// The mean of the span's level sum in mix units, through the board's one-pole low-pass near 2 kHz:
+// alpha = x / (1 + x) with x = 2 pi 2000 / 1789773 per cycle (460 in 16.16); alpha in 12 bits.
+static constexpr i32 filter_alpha(int cycles) {
+    const i32 x = cycles * 460;
+    return x / (((65536 + x) >> 12) + 1);
+}
+
+// The usual span lengths' alphas worked out once (spans alternate between two lengths at most rates).
+struct alphas_t {
+    i32 v[256];
+    constexpr alphas_t() : v() {
+        for (int c = 0; c < 256; c++) v[c] = filter_alpha(c);
+    }
+};
+static constexpr alphas_t alphas;
+
+static i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
+    const i32 alpha = cycles < 256 ? alphas.v[cycles] : filter_alpha(cycles);
+    const i32 mean = apu_div(sum, cycles) * GAIN >> 10;
+    s.filtered += (mean - s.filtered) * alpha >> 12;
+    return s.filtered;
+}
+
+// The tick-by-tick reference of the tests.
+i32 FDSsound_GetTicks(int cycles) {
+    fdssound_t &s = FDSsound;
+    if (cycles <= 0) return s.filtered;
+    fds_envelopes(s, cycles);
     // The output holds its level while the wave RAM is open for writing.
     const bool hold = s.regs[9] & 0x80;
     i32 out = fds_level(s) >> 6;
@@ -100,13 +128,50 @@ i32 FDSsound_Get(int cycles) {
     }
     sum += out * left;
     s.prescaler -= left;
-    const i32 mean = sum / cycles * GAIN >> 10;
-    // The board's one-pole low-pass near 2 kHz: alpha = x / (1 + x) with x = 2 pi 2000 / 1789773 per
-    // cycle (460 in 16.16); alpha in 12 bits.
-    const i32 x = cycles * 460;
-    const i32 alpha = x / (((65536 + x) >> 12) + 1);
-    s.filtered += (mean - s.filtered) * alpha >> 12;
-    return s.filtered;
+    return fds_filter(s, sum, cycles);
+}
+
+// The same with the modulator skipped over when its table does not step in the span (one check instead of a
+// step per tick), and the wave skipped over when its position does not move.
+i32 FDSsound_Get(int cycles) {
+    fdssound_t &s = FDSsound;
+    if (cycles <= 0) return s.filtered;
+    if (cycles < s.prescaler) {
+        fds_envelopes(s, cycles);
+        s.prescaler -= cycles;
+        return fds_filter(s, (fds_level(s) >> 6) * cycles, cycles);
+    }
+    const u32 modfreq = s.regs[6] | (s.regs[7] & 15) << 8;
+    const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
+    const bool modquiet = mod_halted() || (!(s.regs[7] & 0x40) && (s.modacc & 0xFFF) + ticks * modfreq < 0x1000);
+    if (!modquiet) return FDSsound_GetTicks(cycles);
+    fds_envelopes(s, cycles);
+    if (!mod_halted()) s.modacc += ticks * modfreq;
+    const bool hold = s.regs[9] & 0x80;
+    i32 out = fds_level(s) >> 6;
+    // Cycles after the span's last tick.
+    const int tail = cycles - s.prescaler - static_cast<int>(ticks - 1) * 16;
+    i32 sum = out * s.prescaler;
+    if (wave_halted() || (s.waveacc & 0x3FFFF) + ticks * pitch < 0x40000) {
+        if (!wave_halted()) s.waveacc += ticks * pitch;
+        sum += out * static_cast<i32>(cycles - s.prescaler);
+    } else {
+        u32 acc = s.waveacc;
+        i32 ticksum = 0;
+        for (u32 t = 0; t < ticks; t++) {
+            const u32 before = acc;
+            acc = (acc + pitch) & 0xFFFFFF;
+            if ((acc ^ before) >> 18) {
+                if ((acc >> 18) < (before >> 18)) s.latchedgain = s.vol.gain < 32 ? s.vol.gain : 32;
+                if (!hold) out = static_cast<i32>(s.wave[acc >> 18]) * s.latchedgain * master_vol[s.regs[9] & 3] >> 6;
+            }
+            ticksum += out;
+        }
+        s.waveacc = acc;
+        sum += ticksum * 16 - out * (16 - tail);
+    }
+    s.prescaler = 16 - tail;
+    return fds_filter(s, sum, cycles);
 }
 
 void FDSsound_Write(u32 address, u8 value) {
@@ -230,7 +295,8 @@ void FDSsound_State(payload_t &p) {
         e->mode &= 0xC0;
         e->speed &= 0x3F;
         e->gain &= 0x3F;
-        if (e->timer < 1 || e->timer > env_period(*e)) e->timer = env_period(*e);
+        // A timer set before $408A shrank the period may still run beyond it.
+        if (e->timer < 1 || e->timer > 8 * 64 * 256) e->timer = env_period(*e);
     }
     s.waveacc &= 0xFFFFFF;
     s.modacc &= 0x3FFFF;

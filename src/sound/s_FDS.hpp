@@ -31,6 +31,7 @@ void FDSsound_Load();
 void FDSsound_Unload();
 void FDSsound_Reset();
 i32 FDSsound_Get(int cycles);                // output over the span (after the board's filter), in mix units
+i32 FDSsound_GetTicks(int cycles);           // the same, one 16-cycle tick at a time (the tests' reference)
 void FDSsound_Write(u32 address, u8 value);  // $4040-$408F
 u8 FDSsound_Read(u32 address);               // $4040-$407F, $4090-$4097
 // The wave pitch for the modulator's current counter and gain: the 12-bit frequency scaled by it.

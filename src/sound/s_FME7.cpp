@@ -95,7 +95,10 @@ static i32 fme7_output(const fme7sound_t &s) {
     return out;
 }
 
-i32 FME7sound_Get(int cycles) {
+static bool stale = true;
+
+// The tick-by-tick reference: every 16-cycle tick runs every counter.
+i32 FME7sound_GetTicks(int cycles) {
     fme7sound_t &s = FME7sound;
     if (cycles <= 0) return fme7_output(s);
     i32 out = fme7_output(s);
@@ -109,7 +112,69 @@ i32 FME7sound_Get(int cycles) {
     }
     sum += (out >> 4) * left;
     s.prescaler -= left;
-    return sum / cycles * 16;
+    stale = true;  // the event-stepped path's held values no longer match
+    return apu_div(sum, cycles) * 16;
+}
+
+// Ticks until a counter that counts up and acts when it reaches its period next acts (at least 1).
+static inline u32 ticks_to(u32 count, u32 period) { return count + 1 >= period ? 1 : period - count; }
+
+// Kept between calls for the event-stepped path: the output (>> 4) and the ticks until the next counter
+// acts; a register write, a reset or a loaded state marks them stale.
+static i32 held_out;
+static u32 due;
+
+static void fme7_refresh(const fme7sound_t &s) {
+    held_out = fme7_output(s) >> 4;
+    u32 d = ticks_to(s.noisecount, noise_period);
+    for (int c = 0; c < 3; c++) {
+        const u32 t = ticks_to(s.tonecount[c], tone_period[c]);
+        d = t < d ? t : d;
+    }
+    if (!s.envhold) {
+        const u32 t = ticks_to(s.envcount, env_period);
+        d = t < d ? t : d;
+    }
+    due = d;
+    stale = false;
+}
+
+static inline void fme7_skip(fme7sound_t &s, u32 ticks) {
+    for (u16 &c : s.tonecount) c = static_cast<u16>(c + ticks);
+    s.noisecount = static_cast<u8>(s.noisecount + ticks);
+    s.envcount = static_cast<u16>(s.envcount + ticks);
+}
+
+// The same by events: the counters jump to the next tick at which one of them acts, and the output is
+// recomputed only there.
+i32 FME7sound_Get(int cycles) {
+    fme7sound_t &s = FME7sound;
+    if (stale) fme7_refresh(s);
+    if (cycles <= 0) return fme7_output(s);
+    i32 sum = 0;
+    int left = cycles;
+    while (left >= s.prescaler) {
+        // Ticks that fall into the span: the first after `prescaler` cycles, then every 16.
+        const u32 avail = 1 + (static_cast<u32>(left - s.prescaler) >> 4);
+        if (due > avail) {
+            // Nothing acts before the span ends: every counter moves on by the ticks in it.
+            fme7_skip(s, avail);
+            due -= avail;
+            s.prescaler += static_cast<i32>(avail) * 16;
+            break;
+        }
+        // Up to the tick just before the one that acts, then that tick itself.
+        const i32 span = s.prescaler + static_cast<i32>(due - 1) * 16;
+        sum += held_out * span;
+        left -= span;
+        s.prescaler = 16;
+        fme7_skip(s, due - 1);
+        fme7_tick(s);
+        fme7_refresh(s);
+    }
+    sum += held_out * left;
+    s.prescaler -= left;
+    return apu_div(sum, cycles) * 16;
 }
 
 void FME7sound_Write(u32 address, u8 value) {
@@ -122,6 +187,7 @@ void FME7sound_Write(u32 address, u8 value) {
         s.regs[s.select] = value;
         if (s.select == 13) env_restart(s);
         fme7_periods(s);
+        stale = true;
     }
 }
 
@@ -138,6 +204,7 @@ void FME7sound_Reset() {
     FME7sound.lfsr = 1;
     env_restart(FME7sound);
     fme7_periods(FME7sound);
+    stale = true;
 }
 
 void FME7sound_State(payload_t &p) {
@@ -162,4 +229,5 @@ void FME7sound_State(payload_t &p) {
     s.envstep &= 31;
     s.envlevel &= 31;
     fme7_periods(s);
+    stale = true;
 }

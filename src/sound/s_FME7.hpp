@@ -28,5 +28,6 @@ void FME7sound_Load();
 void FME7sound_Unload();
 void FME7sound_Reset();
 i32 FME7sound_Get(int cycles);                // mean output over the span, in mix units
+i32 FME7sound_GetTicks(int cycles);           // the same, one 16-cycle tick at a time (the tests' reference)
 void FME7sound_Write(u32 address, u8 value);  // $C000-$DFFF select, $E000-$FFFF data
 void FME7sound_State(payload_t &p);

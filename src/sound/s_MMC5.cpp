@@ -21,6 +21,11 @@ static i32 pulse_level(const mmc5pulse_t &c) {
 }
 
 static i32 pulse_run(mmc5pulse_t &c, int cycles) {
+    // At musical pitches most spans hold no sequencer step.
+    if (cycles < c.countdown) {
+        c.countdown -= cycles;
+        return pulse_level(c) * cycles;
+    }
     i32 sum = 0;
     const i32 period = ((c.regs[2] | (c.regs[3] & 7) << 8) + 1) * 2;
     while (cycles >= c.countdown) {
@@ -54,6 +59,10 @@ static void frame_clock(mmc5pulse_t &c) {
 
 static i32 mmc5_pulses(int cycles) {
     mmc5sound_t &s = MMC5sound;
+    if (cycles < s.framecount) {
+        s.framecount -= cycles;
+        return pulse_run(s.pulse[0], cycles) + pulse_run(s.pulse[1], cycles);
+    }
     i32 sum = 0;
     int left = cycles;
     while (left > 0) {
@@ -73,7 +82,7 @@ static i32 mmc5_pulses(int cycles) {
 i32 MMC5sound_Get(int cycles) {
     const mmc5sound_t &s = MMC5sound;
     if (cycles <= 0) return (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1])) * PULSE_UNIT + s.pcm * PCM_UNIT;
-    return mmc5_pulses(cycles) * PULSE_UNIT / cycles + s.pcm * PCM_UNIT;
+    return apu_div(mmc5_pulses(cycles) * PULSE_UNIT, cycles) + s.pcm * PCM_UNIT;
 }
 
 void MMC5sound_Write(u32 address, u8 value) {

@@ -21,6 +21,19 @@ struct n106chan_t {
 };
 static n106chan_t chan[8];
 static int channels = 1;
+// The sound RAM as 256 samples less 8, kept beside it for the updates' lookups: every change of the RAM
+// passes through n106_poke or n106_unpackall.
+static i8 wave[256];
+
+static void n106_poke(int a, u8 v) {
+    N106sound.ram[a] = v;
+    wave[2 * a] = static_cast<i8>((v & 15) - 8);
+    wave[2 * a + 1] = static_cast<i8>((v >> 4) - 8);
+}
+
+static void n106_unpackall() {
+    for (int a = 0; a < 128; a++) n106_poke(a, N106sound.ram[a]);
+}
 
 static void n106_decode(int k) {
     const u8 *r = N106sound.ram + 0x40 + k * 8;
@@ -34,32 +47,46 @@ static void n106_decode(int k) {
 }
 
 static void n106_decodeall() {
+    n106_unpackall();
     for (int k = 0; k < 8; k++) n106_decode(k);
 }
 
 static void n106_sync(int k) {
-    u8 *r = N106sound.ram + 0x40 + k * 8;
-    r[1] = static_cast<u8>(chan[k].phase);
-    r[3] = static_cast<u8>(chan[k].phase >> 8);
-    r[5] = static_cast<u8>(chan[k].phase >> 16);
+    const int a = 0x40 + k * 8;
+    n106_poke(a + 1, static_cast<u8>(chan[k].phase));
+    n106_poke(a + 3, static_cast<u8>(chan[k].phase >> 8));
+    n106_poke(a + 5, static_cast<u8>(chan[k].phase >> 16));
 }
 
-static void n106_update(int k) {
+static inline i32 n106_update(int k) {
     n106chan_t &c = chan[k];
     // A frequency is below the shortest wave's length in phase units, so one subtraction wraps it; only a
     // shortened wave can leave the phase further out.
-    c.phase += c.freq;
-    if (c.phase >= c.limit) {
-        c.phase -= c.limit;
-        if (c.phase >= c.limit) c.phase %= c.limit;
+    u32 phase = c.phase + c.freq;
+    if (phase >= c.limit) {
+        phase -= c.limit;
+        if (phase >= c.limit) phase %= c.limit;
     }
-    const u32 index = ((c.phase >> 16) + c.start) & 0xFF;
-    const u8 byte = N106sound.ram[index >> 1];
-    const i32 sample = (index & 1) ? byte >> 4 : byte & 15;
-    N106sound.output[k] = (sample - 8) * c.volume;
+    c.phase = phase;
+    return N106sound.output[k] = wave[((phase >> 16) + c.start) & 0xFF] * c.volume;
 }
 
-i32 N106sound_Get(int cycles) {
+// The same update reading the packed RAM itself, for the reference below.
+static i32 n106_update_ram(int k) {
+    n106chan_t &c = chan[k];
+    u32 phase = c.phase + c.freq;
+    if (phase >= c.limit) {
+        phase -= c.limit;
+        if (phase >= c.limit) phase %= c.limit;
+    }
+    c.phase = phase;
+    const u32 index = ((phase >> 16) + c.start) & 0xFF;
+    const i32 sample = (N106sound.ram[index >> 1] >> ((index & 1) << 2)) & 15;
+    return N106sound.output[k] = (sample - 8) * c.volume;
+}
+
+// The update-by-update reference of the tests.
+i32 N106sound_GetSteps(int cycles) {
     n106sound_t &s = N106sound;
     if (s.disabled) return 0;
     if (cycles <= 0) return s.output[s.current] * UNIT;
@@ -71,11 +98,38 @@ i32 N106sound_Get(int cycles) {
         s.countdown = 15;
         const int first = 8 - channels;
         s.current = s.current <= first ? 7 : s.current - 1;
-        n106_update(s.current);
+        n106_update_ram(s.current);
     }
     sum += s.output[s.current] * left;
     s.countdown -= left;
-    return sum * UNIT / cycles;
+    return apu_div(sum * UNIT, cycles);
+}
+
+// The DAC shows each update's channel for 15 cycles: the mean is 15 times the sum of the updates' outputs,
+// with the span's ends cut to the cycles that fall in it.
+i32 N106sound_Get(int cycles) {
+    n106sound_t &s = N106sound;
+    if (s.disabled) return 0;
+    if (cycles <= 0) return s.output[s.current] * UNIT;
+    if (cycles < s.countdown) {
+        s.countdown -= cycles;
+        return s.output[s.current] * UNIT;
+    }
+    const i32 sum = s.output[s.current] * s.countdown;
+    int left = cycles - s.countdown;
+    const int first = 8 - channels;
+    int k = s.current;
+    i32 acc = 0, o;
+    for (;;) {
+        k = k <= first ? 7 : k - 1;
+        o = n106_update(k);
+        if (left < 15) break;
+        acc += o;
+        left -= 15;
+    }
+    s.current = static_cast<u8>(k);
+    s.countdown = 15 - left;
+    return apu_div((sum + acc * 15 + o * left) * UNIT, cycles);
 }
 
 // Auto-increment stops at the last byte instead of wrapping to the first.
@@ -91,7 +145,7 @@ void N106sound_Write(u32 address, u8 value) {
         s.address = value & 0x7F;
     } else if (address >= 0x4800 && address <= 0x4FFF) {
         if (s.address >= 0x40) n106_sync((s.address >> 3) & 7);
-        s.ram[s.address] = value;
+        n106_poke(s.address, value);
         if (s.address >= 0x40) n106_decode((s.address >> 3) & 7);
         n106_advance();
     }
@@ -145,5 +199,18 @@ void N106sound_State(payload_t &p) {
     if (s.countdown < 1 || s.countdown > 15) s.countdown = 15;
     for (i32 &o : s.output)
         if (o < -120 || o > 105) o = 0;
+    n106_decodeall();
+}
+
+void N106sound_Port(payload_t &p) {
+    n106sound_t &s = N106sound;
+    if (p.save)
+        for (int k = 0; k < 8; k++) n106_sync(k);
+    u8 port = static_cast<u8>(s.autoinc | s.address);
+    payload_u8(p, port);
+    payload_u8s(p, s.ram, 128);
+    if (p.save) return;
+    s.autoinc = port & 0x80;
+    s.address = port & 0x7F;
     n106_decodeall();
 }

@@ -22,8 +22,11 @@ void N106sound_Load();
 void N106sound_Unload();
 void N106sound_Reset();
 i32 N106sound_Get(int cycles);                // mean output over the span, in mix units
+i32 N106sound_GetSteps(int cycles);           // the same, one channel update at a time (the tests' reference)
 void N106sound_Write(u32 address, u8 value);  // $4800-$4FFF data, $F800-$FFFF address port
 u8 N106sound_Read();                          // data port at the current address
 void N106sound_Disable(bool off);             // $E000 bit 6 on the board: set, the chip is silent
 int N106sound_Channels();                     // active channel count, 1-8
 void N106sound_State(payload_t &p);
+// The address port (bit 7 auto-increment) and the 128 bytes of RAM, as the board's state carries them.
+void N106sound_Port(payload_t &p);

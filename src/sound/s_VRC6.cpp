@@ -10,13 +10,22 @@ const soundchip_t vrc6 = {VRC6sound_Load, VRC6sound_Unload, VRC6sound_Reset, VRC
 // One DAC step is a volume step of an APU pulse; the chip's output is inverted against the console's.
 static constexpr i32 UNIT = -512;
 
-static i32 vrc6_period(const u8 *regs) {
+static i32 vrc6_period_of(const u8 *regs) {
     i32 p = regs[1] | (regs[2] & 15) << 8;
     if (VRC6sound.freqctl & 4)
         p >>= 8;
     else if (VRC6sound.freqctl & 2)
         p >>= 4;
     return p + 1;
+}
+
+// The three channels' periods as $9003 leaves them, worked out when written: pulse 1, pulse 2, sawtooth.
+static i32 periods[3] = {1, 1, 1};
+
+static void vrc6_periods() {
+    periods[0] = vrc6_period_of(VRC6sound.pulse[0].regs);
+    periods[1] = vrc6_period_of(VRC6sound.pulse[1].regs);
+    periods[2] = vrc6_period_of(VRC6sound.saw.regs);
 }
 
 static i32 pulse_level(const vrc6pulse_t &c) {
@@ -33,7 +42,7 @@ static i32 pulse_steps(vrc6pulse_t &c, int cycles) {
         sum += pulse_level(c) * c.countdown;
         cycles -= c.countdown;
         c.step = (c.step + 1) & 15;
-        c.countdown = vrc6_period(c.regs);
+        c.countdown = periods[&c - VRC6sound.pulse];
     }
     sum += pulse_level(c) * cycles;
     c.countdown -= cycles;
@@ -50,7 +59,7 @@ static i32 saw_steps(vrc6saw_t &c, int cycles) {
             c.accumulator = 0;
         else if (!(c.step & 1))
             c.accumulator = static_cast<u8>(c.accumulator + (c.regs[0] & 0x3F));
-        c.countdown = vrc6_period(c.regs);
+        c.countdown = periods[2];
     }
     sum += (c.accumulator >> 3) * cycles;
     c.countdown -= cycles;
@@ -82,7 +91,7 @@ i32 VRC6sound_Get(int cycles) {
             sum += saw_steps(w, cycles);
         }
     }
-    return sum * UNIT / cycles;
+    return apu_div(sum * UNIT, cycles);
 }
 
 void VRC6sound_Write(u32 address, u8 value) {
@@ -110,6 +119,7 @@ void VRC6sound_Write(u32 address, u8 value) {
         default:
             break;
     }
+    vrc6_periods();
 }
 
 void VRC6sound_Load() {
@@ -123,6 +133,7 @@ void VRC6sound_Reset() {
     VRC6sound = vrc6sound_t{};
     for (vrc6pulse_t &c : VRC6sound.pulse) c.countdown = 1;
     VRC6sound.saw.countdown = 1;
+    vrc6_periods();
 }
 
 static void fix_countdown(i32 &c) {
@@ -149,4 +160,5 @@ void VRC6sound_State(payload_t &p) {
     if (s.saw.step > 13) s.saw.step = 0;
     fix_countdown(s.saw.countdown);
     s.freqctl &= 7;
+    vrc6_periods();
 }

@@ -20,6 +20,7 @@ static opll_t *core;
 static u8 latch;
 static u32 cyclefrac;  // CPU cycles owed to the core, 16.16
 static i32 last;       // the last core sample, for requests shorter than a sample
+static bool held;      // in reset by the board's $E000 bit 6
 
 opll_t *VRC7sound_Core() { return core; }
 
@@ -31,6 +32,7 @@ void VRC7sound_Load() {
     core = opll_create(OPLL_CLOCK, OUTPUT_RATE);
     if (!core) log_message("Unable to create YM2413!\n");
     latch = 0;
+    held = false;
     // Half a sample in hand keeps requests of 111 and 112 cycles at one core sample each.
     cyclefrac = CYCLES_PER_SAMPLE / 2;
     last = 0;
@@ -44,12 +46,22 @@ void VRC7sound_Unload() {
 void VRC7sound_Reset() {
     opll_reset(core);
     latch = 0;
+    held = false;
     cyclefrac = CYCLES_PER_SAMPLE / 2;
     last = 0;
 }
 
+void VRC7sound_Hold(bool on) {
+    if (on && !held) {
+        expsound_sync();
+        opll_audioreset(core);
+        last = 0;
+    }
+    held = on;
+}
+
 i32 VRC7sound_Get(int cycles) {
-    if (!core) return 0;
+    if (!core || held) return 0;
     if (cycles > 0) {
         cyclefrac += static_cast<u32>(cycles) << 16;
         i32 sum = 0, n = 0;
@@ -64,6 +76,7 @@ i32 VRC7sound_Get(int cycles) {
 }
 
 void VRC7sound_Write(u32 address, u8 value) {
+    if (held) return;
     expsound_sync();
     switch (address & 0xF030) {
         case 0x9010:
@@ -82,6 +95,7 @@ void VRC7sound_State(payload_t &p) {
     payload_le32(p, cyclefrac);
     payload_i32(p, last);
     if (core) opll_state(core, p);
+    payload_bool(p, held);
     if (p.save) return;
     cyclefrac %= CYCLES_PER_SAMPLE;
     if (last < -1530 || last > 1530) last = 0;

@@ -5,12 +5,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "cart/chips/flash.hpp"
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
+#include "fds/hle_fds.hpp"
+#include "fds/nes_fds.hpp"
 #include "machine/nes.hpp"
+#include "machine/scheduler.hpp"
 #include "platform/file.hpp"
 #include "platform/sound.hpp"
 #include "platform/stricmp.hpp"
@@ -30,7 +35,7 @@ static_assert(BLOCKSIZE_EXPS == EXPSOUND_BLOCKSIZE);
 static_assert(BLOCKSIZE_APUT == APU_TIMINGBYTES);
 
 namespace {
-const char *const suffixes[4] = {".state", ".diskstate", ".sramstate", ".laststate"};
+const char *const suffixes[] = {".state", ".diskstate", ".sramstate", ".laststate", ".flash"};
 const char *const extensions[] = {".nes",     ".nes.gz", ".unf",    ".unf.gz", ".unif",
                                   ".unif.gz", ".fds",    ".fds.gz", ".nsf",    ".nsf.gz"};
 
@@ -127,6 +132,7 @@ void apply_ppu(const u8 *b) {
     nes->scanline = static_cast<i32>(get_le32(b + 272));
     ppucycles = static_cast<i32>(get_le32(b + 276));
     ppuframes = static_cast<i32>(get_le32(b + 280));
+    sched_align();
 }
 
 void apply_memory(const u8 *block, u8 *data, u32 size, u32 area) {
@@ -177,7 +183,8 @@ void makestatefilename(char *dst, int kind) {
         }
     }
     size_t base = std::strlen(dst);
-    std::snprintf(dst + base, 1024 - base, "%s", suffixes[kind & 3]);
+    const size_t k = kind >= 0 && static_cast<size_t>(kind) < std::size(suffixes) ? static_cast<size_t>(kind) : 0;
+    std::snprintf(dst + base, 1024 - base, "%s", suffixes[k]);
 }
 
 int nes_savestate(int file) {
@@ -309,6 +316,9 @@ const char *check_blocks(const loaded_t &in, const rom_t *r, char *text, size_t 
             return text;
         }
     }
+    // The drive's side and head index the disk data: checked against this image before anything is applied.
+    if (in.have[BLOCK_MAPR] && (nes->mapper == &mapper_fds || nes->mapper == &mapper_hle_fds))
+        if (const char *reason = fds_checkstate(in.s.mapr + 1)) return reason;
     if (in.have[BLOCK_EXPS] && expsound_check(in.s.exps) != 0) return "the sound chips' block does not fit this game";
     return nullptr;
 }
@@ -328,6 +338,7 @@ void apply_block(int type, u8 *b, rom_t *r) {
             apply_ppu(b);
             break;
         case BLOCK_APU:
+            apu_rebase();
             for (u32 i = 0; i < BLOCKSIZE_APU; i++) {
                 apu_write(0x4000 + i, b[i]);
                 nes->apuregs[i] = b[i];
@@ -540,6 +551,60 @@ void remember_sram(const rom_t *r) {
 bool sram_changed(const rom_t *r) {
     return sramshadow.size() != r->sramsize || std::memcmp(sramshadow.data(), r->sram, r->sramsize) != 0;
 }
+
+// The flash save: the image whose flash save was read at its load, and the flash's change count when it was
+// last read or written.
+const rom_t *flashrom;
+u32 flashsaved;
+bool flashfailing;
+
+rom_t *flash_image() {
+    rom_t *r = attached();
+    return r && r == flashrom ? r : nullptr;
+}
+
+int write_flash(int file) { return flash_savefile(file, attached()); }
+
+void saveflash() {
+    rom_t *r = flash_image();
+    if (!r) return;
+    char name[1024];
+    makestatefilename(name, STATE_FLASH);
+    log_message("save flash: filename = '%s'\n", name);
+    const u32 now = flash_changes();
+    if (write_state_file(name, write_flash) != 0) {
+        if (!flashfailing) log_error("save flash: error writing '%s', please check disk space and state path\n", name);
+        flashfailing = true;
+        return;
+    }
+    flashfailing = false;
+    flashsaved = now;
+}
+
+void loadflash() {
+    rom_t *r = attached();
+    flashrom = r && flash_onboard(r) ? r : nullptr;
+    flashfailing = false;
+    flashsaved = flash_changes();
+    if (!flashrom) return;
+    char name[1024];
+    makestatefilename(name, STATE_FLASH);
+    int h = file_open(name, "rb");
+    if (h < 0) return;
+    log_message("load flash: filename = '%s'\n", name);
+    u32 owner = 0;
+    const int result = flash_loadfile(h, r, &owner);
+    file_close(h);
+    if (result == 1) log_message("load flash: '%s' is damaged, ignored\n", name);
+    if (result == 2) {
+        // Another version of the game under the same name: its save stays whole under a name of its own.
+        char aside[1100];
+        std::snprintf(aside, sizeof(aside), "%s.%08X", name, static_cast<unsigned>(owner));
+        log_message("load flash: '%s' belongs to another image, kept as '%s'\n", name, aside);
+        std::rename(name, aside);
+    }
+    flashsaved = flash_changes();
+}
 }  // namespace
 
 void savesramstate() {
@@ -562,6 +627,7 @@ void savesramstate() {
 void loadsramstate() {
     remember_sram(nullptr);
     sramfailing = false;
+    loadflash();
     rom_t *r = battery_image();
     if (!r) return;
     char name[1024];
@@ -578,10 +644,11 @@ void loadsramstate() {
 void sramstate_flush() {
     rom_t *r = battery_image();
     if (r && sram_changed(r)) savesramstate();
+    if (flash_image() && flash_changes() != flashsaved) saveflash();
     sramframes = 0;
 }
 
 void sramstate_frame() {
-    if (sramshadow.empty() || ++sramframes < SRAM_FLUSHFRAMES) return;
+    if ((sramshadow.empty() && !flash_image()) || ++sramframes < SRAM_FLUSHFRAMES) return;
     sramstate_flush();
 }

@@ -1,7 +1,7 @@
 // Machine states, disk-change files and battery saves.
 #pragma once
 
-enum { STATE_MACHINE = 0, STATE_DISK = 1, STATE_SRAM = 2, STATE_LAST = 3 };
+enum { STATE_MACHINE = 0, STATE_DISK = 1, STATE_SRAM = 2, STATE_LAST = 3, STATE_FLASH = 4 };
 
 // dst (1024 bytes) := state path + image file name with its extension replaced by the kind's suffix.
 void makestatefilename(char *dst, int kind);
@@ -23,9 +23,11 @@ void savediskstate();
 void loaddiskstate();
 // Battery RAM of images whose header says battery, kept in a file of its own so a save made in the game
 // survives quitting, a crash or a flat battery. Files are written beside the old one and renamed over it.
+// Self-flashing boards keep their saves in the PRG: the whole PRG goes to a flash save file beside it (see
+// flash_savefile), written and read at the same moments, and only when the flash changed.
 void savesramstate();  // writes it now
-void loadsramstate();  // reads it, if there is a file, and remembers what the file holds
-// Writes battery RAM when it changed since it was last read or written (menu opening, unloading).
+void loadsramstate();  // reads it (and the flash save), if there is a file, and remembers what it holds
+// Writes battery RAM and flash when they changed since last read or written (menu opening, unloading).
 void sramstate_flush();
 // Counts one frame of play; flushes every SRAM_FLUSHFRAMES frames. Games write their battery RAM all the time,
 // and flash wears: five seconds of play between writes.

@@ -38,9 +38,11 @@ TEST(RomLoad, MagicsPickOneLoaderOrARefusal) {
         {"save state", std::string("NST\0\0", 5) + std::string(32, '\0'), false,
          "loading states as roms not implemented...yet\n"},
         {"ines", ines_image(1, 1, 0), true, "nes image 't.nes' loaded ok\n"},
+        // Disks go to the disk loader, which needs a disk BIOS (tests/fds has the disks that load).
         {"disk with header", std::string("FDS\x1A\x01", 5) + std::string(64, '\0'), false,
-         "rom_load:  disk images are not supported yet\n"},
-        {"headerless disk", std::string("\x01*NINTENDO-HVC*", 15) + std::string(64, '\0'), false, "bad image\n"},
+         "fds bios not loaded, cannot load fds disk\n"},
+        {"headerless disk", std::string("\x01*NINTENDO-HVC*", 15) + std::string(64, '\0'), false,
+         "fds bios not loaded, cannot load fds disk\n"},
         {"nsf", std::string("NESM\x1A\x01\x01", 7) + std::string(200, '\0'), true, "read 79 (of 79) bytes prg data\n"},
         {"garbage", std::string(64, 'x'), false, "bad image\n"},
     };

@@ -14,6 +14,8 @@
 #include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
 #include "sound/expansion.hpp"
+#include "sound/s_N106.hpp"
+#include "sound/s_VRC7.hpp"
 
 static const size_t K = 1024;
 
@@ -277,18 +279,100 @@ TEST(MakersBoards, SoundChipsAttachAndHearTheirRegisters) {
     }
 }
 
-TEST(MakersBoards, Namco163SoundRamReadsBack) {
+// The board's ports are the chip's: one RAM, the chip's rule that auto-increment stops at $7F, and the
+// RAM the chip plays is what the game reads back and what a state carries. $E000 bit 6 silences the chip.
+TEST(MakersBoards, Namco163SoundRamIsTheChips) {
     rom_t *r = attach(put_file("n163.nes", ines_image(8, 16, 19)));
     ASSERT_NE(r, nullptr);
     dead6502_write(0xF800, 0x80 | 0x7E);  // address 0x7E, stepping
     dead6502_write(0x4800, 0x11);
     dead6502_write(0x4800, 0x22);
-    dead6502_write(0x4800, 0x33);  // wraps to 0
+    dead6502_write(0x4800, 0x33);  // stays at $7F
+    EXPECT_EQ(N106sound.ram[0x7E], 0x11);
+    EXPECT_EQ(N106sound.ram[0x7F], 0x33);
+    EXPECT_EQ(N106sound.ram[0x00], 0x00);
     dead6502_write(0xF800, 0x7F);
-    EXPECT_EQ(dead6502_read(0x4800), 0x22);
-    EXPECT_EQ(dead6502_read(0x4800), 0x22);  // no step without bit 7
-    dead6502_write(0xF800, 0x00);
     EXPECT_EQ(dead6502_read(0x4800), 0x33);
+    EXPECT_EQ(dead6502_read(0x4800), 0x33);  // no step without bit 7
+    dead6502_write(0xF800, 0x80 | 0x7E);
+    EXPECT_EQ(dead6502_read(0x4800), 0x11);
+    EXPECT_EQ(dead6502_read(0x4800), 0x33);
+    EXPECT_EQ(dead6502_read(0x4800), 0x33);
+    // A state keeps the port and the RAM; what changed since is undone by loading it.
+    dead6502_write(0xF800, 0x85);
+    u8 data[PAYLOAD_SIZE] = {};
+    namco_106_state(1, data);
+    dead6502_write(0x4800, 0x99);
+    dead6502_write(0xF800, 0x10);
+    namco_106_state(0, data);
+    EXPECT_EQ(N106sound.ram[0x05], 0x00);
+    EXPECT_EQ(N106sound.address, 0x05);
+    EXPECT_EQ(N106sound.autoinc, 0x80);
+    // One channel of a square wave at full volume: heard, then not with $E000 bit 6.
+    auto poke = [](u8 a, u8 v) {
+        dead6502_write(0xF800, a);
+        dead6502_write(0x4800, v);
+    };
+    for (u8 b = 0; b < 8; b++) poke(b, b < 4 ? 0xFF : 0x00);
+    poke(0x78, 0x00);
+    poke(0x7A, 0x10);
+    poke(0x7C, 0xF0);  // 16 samples
+    poke(0x7E, 0x00);
+    poke(0x7F, 0x0F);
+    auto swing = [] {
+        i32 lo = 0, hi = 0;
+        for (int i = 0; i < 400; i++) {
+            const i32 v = expsound_get(112);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+        return hi - lo;
+    };
+    EXPECT_GT(swing(), 1000);
+    dead6502_write(0xE000, 0x40);
+    int heard = 0;
+    for (int i = 0; i < 400; i++) heard += N106sound_Get(112) != 0;
+    EXPECT_EQ(heard, 0);
+    dead6502_write(0xE000, 0x00);
+    EXPECT_GT(swing(), 1000);
+    detach(r);
+}
+
+// VRC7 $E000 bit 6 holds the FM part in reset: silent, its registers cleared, its ports ignored until the
+// bit is cleared; the mirroring in the same register still works.
+TEST(MakersBoards, Vrc7AudioReset) {
+    rom_t *r = attach(put_file("vrc7.nes", ines_image(8, 16, 85)));
+    ASSERT_NE(r, nullptr);
+    auto reg = [](u8 a, u8 v) {
+        dead6502_write(0x9010, a);
+        dead6502_write(0x9030, v);
+    };
+    auto swing = [] {
+        i32 lo = 0, hi = 0;
+        for (int i = 0; i < 800; i++) {
+            const i32 v = VRC7sound_Get(112);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+        return hi - lo;
+    };
+    reg(0x10, 0x22);
+    reg(0x30, 0x30);
+    reg(0x20, 0x19);
+    EXPECT_GT(swing(), 1000);
+    dead6502_write(0xE000, 0x41);
+    EXPECT_EQ(swing(), 0);
+    EXPECT_EQ(VRC7sound_Core()->regs[0x20], 0);
+    reg(0x10, 0x22);  // ignored while held
+    reg(0x30, 0x30);
+    reg(0x20, 0x19);
+    EXPECT_EQ(VRC7sound_Core()->regs[0x20], 0);
+    dead6502_write(0xE000, 0x00);
+    EXPECT_EQ(swing(), 0) << "the registers stay cleared";
+    reg(0x20, 0x19);
+    reg(0x30, 0x30);
+    reg(0x10, 0x22);
+    EXPECT_GT(swing(), 1000);
     detach(r);
 }
 

@@ -232,3 +232,75 @@ TEST_F(Mmc5, ChrWritesMapAsAFullSync) {
         }
     }
 }
+
+// PRG RAM takes writes only while $5102 = 2 and $5103 = 1, at $6000 and wherever a PRG window maps RAM;
+// the power-on values protect it.
+TEST_F(Mmc5, RamWriteProtection) {
+    w(0x5100, 3);
+    w(0x5113, 0);
+    w(0x5114, 1);  // RAM bank 1 at $8000
+    const struct {
+        u8 r5102, r5103;
+        bool writable;
+    } rows[] = {{0, 0, false}, {2, 0, false}, {0, 1, false}, {2, 1, true}, {3, 1, false}, {2, 2, false}, {6, 5, true}};
+    u8 value = 1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << "$5102 = " << int(row.r5102) << ", $5103 = " << int(row.r5103));
+        w(0x5102, row.r5102);
+        w(0x5103, row.r5103);
+        const u8 before6 = rd(0x6123), before8 = rd(0x8123);
+        w(0x6123, value);
+        w(0x8123, static_cast<u8>(value + 1));
+        EXPECT_EQ(rd(0x6123), row.writable ? value : before6);
+        EXPECT_EQ(rd(0x8123), row.writable ? static_cast<u8>(value + 1) : before8);
+        value = static_cast<u8>(value + 2);
+    }
+    // Bank switches keep the protection.
+    w(0x5102, 0);
+    w(0x5113, 1);
+    const u8 kept = rd(0x6123);
+    w(0x6123, static_cast<u8>(kept + 1));
+    EXPECT_EQ(rd(0x6123), kept);
+}
+
+// With 8x16 sprites the data port reaches the pattern tables through the sprite set, whichever set was
+// written last; with 8x8 sprites through the set written last.
+TEST_F(Mmc5, DataPortUsesTheSpriteSetIn8x16Mode) {
+    w(0x5101, 0);  // 8 KB sets
+    w(0x5127, 1);  // sprite set: bank 1
+    w(0x512B, 2);  // background set: bank 2, written last
+    auto read_chr = [&](u16 addr) {
+        rd(0x2002);
+        w(0x2006, static_cast<u8>(addr >> 8));
+        w(0x2006, static_cast<u8>(addr));
+        rd(0x2007);  // the read buffer's first fill
+        return rd(0x2007);
+    };
+    const u8 *chr = r->chr;
+    w(0x2000, 0x00);
+    EXPECT_EQ(read_chr(0x0123), chr[2 * 8192 + 0x123]);
+    w(0x2000, 0x20);
+    EXPECT_EQ(read_chr(0x0123), chr[1 * 8192 + 0x123]);
+    EXPECT_EQ(read_chr(0x1456), chr[1 * 8192 + 0x1456]);
+}
+
+// States from before the chip kept its registers carry an empty payload: loading one keeps the chip as it
+// is. A payload of today brings the registers back, the RAM protection included.
+TEST_F(Mmc5, OlderEmptyPayloadsChangeNothing) {
+    w(0x5100, 3);
+    w(0x5114, 0x85);
+    w(0x5102, 2);
+    w(0x5103, 1);
+    const u8 *at8000 = nes->cpu.readpages[8];
+    u8 empty[256] = {};
+    nes->mapper->state(0, empty);
+    EXPECT_EQ(nes->cpu.readpages[8], at8000);
+    u8 payload[256] = {};
+    nes->mapper->state(1, payload);
+    nes_reset(1);
+    EXPECT_NE(nes->cpu.readpages[8], at8000);
+    nes->mapper->state(0, payload);
+    EXPECT_EQ(nes->cpu.readpages[8], at8000);
+    w(0x6010, 0x77);
+    EXPECT_EQ(rd(0x6010), 0x77);
+}

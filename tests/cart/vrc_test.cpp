@@ -50,6 +50,11 @@ TEST(VrcBoards, Mappings) {
          ines_image(16, 32, 25),
          {{"wiring b", {{0xD000, 4}, {0xD002, 1}, {0xD001, 6}}, {{'C', 4, 1, 0x14}, {'C', 5, 1, 6}}},
           {"wiring d", {{0xD008, 2}, {0xD004, 8}}, {{'C', 4, 1, 0x24}, {'C', 5, 1, 8}}}}},
+        // The high nibble register has a fifth bit: 512 KB of CHR, where VRC2 stops at 256 KB.
+        {"iNES 25 with 512 KB of CHR",
+         ines_image(16, 64, 25),
+         {{"ninth bank bit", {{0xC002, 0x1F}, {0xC000, 5}, {0xC003, 0x11}}, {{'C', 2, 1, 0x1F5}, {'C', 3, 1, 0x110}}},
+          {"low nibble keeps it", {{0xC000, 9}}, {{'C', 2, 1, 0x1F9}}}}},
         {"iNES 24 (VRC6a)",
          ines_image(16, 32, 24),
          {{"reset", {}, {{'P', 8, 16, 0}, {'P', 12, 8, 30}, {'P', 14, 8, 31}, {'S', 6, 8, -1}}},

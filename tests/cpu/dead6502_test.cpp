@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -621,6 +622,41 @@ TEST_F(cpu_core, irq_held_while_i_set_then_taken_after_cli) {
     EXPECT_EQ(b.ctx.pc, 0xB001);
 }
 
+// SEI and PLP also change I after their own poll: an IRQ waiting at SEI is still taken after it, one
+// waiting at a PLP that clears I only after the next instruction. The old mask holds for that one check
+// only: an IRQ raised later, when the loop comes back to the same instruction, sees I as it is.
+TEST_F(cpu_core, mask_changes_take_effect_one_instruction_late) {
+    struct {
+        const char *name;
+        u8 p;              // P before the program
+        int raised_at;     // the step before which the IRQ is raised
+        u16 entered_from;  // the return address pushed, 0: no entry in the steps
+    } cases[] = {
+        {"SEI, an IRQ raised as it ends: taken after it", 0x20, 1, 0x9001},
+        {"PLP clearing I: the next NOP still runs", 0x24, 0, 0x9002},
+        {"SEI, an IRQ raised when the loop is back after it: masked", 0x20, 3, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dead6502_reset();
+        b.ctx.p = c.p;
+        b.ctx.s = 0xFD;
+        if (c.p & 0x04)
+            poke(b, 0x9000, {0x28, 0xEA, 0xEA, 0xEA});  // PLP (of $20 on the stack); NOP; NOP
+        else
+            poke(b, 0x9000, {0x78, 0xEA, 0x4C, 0x01, 0x90});  // SEI; loop: NOP; JMP loop
+        poke(b, 0x1FE, {0x20});
+        u16 entered = 0;
+        for (int i = 0; i < 6 && !entered; i++) {
+            if (i == c.raised_at) dead6502_irq();
+            dead6502_step();
+            if (b.ctx.pc == 0xB000)
+                entered = static_cast<u16>(peek(b, 0x102 + b.ctx.s) | peek(b, 0x103 + b.ctx.s) << 8);
+        }
+        EXPECT_EQ(entered, c.entered_from);
+    }
+}
+
 TEST_F(cpu_core, nmi_before_irq_and_leaves_i_alone) {
     b.ctx.p = 0x20 | 0x08;
     dead6502_irq();
@@ -1037,6 +1073,90 @@ TEST(cpu_run, matches_stepping) {
     ASSERT_EQ(stepped.states.size(), ran.states.size());
     for (size_t i = 0; i < stepped.states.size(); i++) ASSERT_EQ(stepped.states[i], ran.states[i]) << "stop " << i;
     EXPECT_EQ(stepped.reads, ran.reads);
+}
+
+// The run loop dispatches through its own switch, the single step through the opcode table: every opcode,
+// from random registers and memory, must do the same in both, down to the handler reads and writes.
+namespace dispatchcheck {
+std::vector<u32> reads;
+u8 handler_read(u32 addr) {
+    reads.push_back(addr);
+    return static_cast<u8>(addr * 7 + 3);
+}
+u32 stop() { return 0; }
+struct outcome_t {
+    dead6502data_t ctx;
+    std::array<u8, 0x10000> mem;
+    std::vector<std::pair<u32, u8>> writes;
+    std::vector<u32> reads;
+    u32 cycles;
+    u32 bad;
+};
+}  // namespace dispatchcheck
+
+TEST(cpu_run, every_opcode_matches_the_table) {
+    using namespace dispatchcheck;
+    auto b = std::make_unique<bus_t>();
+    std::mt19937 rng(3);
+    ::testing::internal::CaptureStdout();  // the jam opcodes log
+    for (int op = 0; op < 256; op++) {
+        for (int round = 0; round < 6; round++) {
+            bus_init(*b);
+            for (u8 &m : b->mem) m = static_cast<u8>(rng());
+            // Page 7 reads through a handler; page 8 writes through one (bus_init).
+            b->ctx.readpages[7] = nullptr;
+            b->ctx.readfuncs[7] = handler_read;
+            // Operands that point at the handler pages now and then, and code at a page's end too.
+            const u16 pc = static_cast<u16>(round == 5 ? 0x9FFE : 0x9000 + (rng() & 0x7FF));
+            poke(*b, pc, {static_cast<u8>(op)});
+            if (round & 1) poke(*b, pc + 2u, {static_cast<u8>(round & 2 ? 0x70 : 0x80)});
+            // No wait loop: the run would take it at once, which its own test covers.
+            if (b->mem[pc + 3u] == 0xFC) b->mem[pc + 3u] = 0xFB;
+            b->ctx.pc = pc;
+            b->ctx.a = static_cast<u8>(rng());
+            b->ctx.x = static_cast<u8>(rng());
+            b->ctx.y = static_cast<u8>(rng());
+            b->ctx.s = static_cast<u8>(rng());
+            b->ctx.p = static_cast<u8>(rng() | 0x20);
+            b->ctx.pending = 0;
+            const dead6502data_t ctx0 = b->ctx;
+            const std::array<u8, 0x10000> mem0 = b->mem;
+            const auto go = [&](bool run) {
+                b->ctx = ctx0;
+                b->mem = mem0;
+                b->writes.clear();
+                reads.clear();
+                outcome_t o{};
+                if (run) {
+                    i32 clock = 0;
+                    o.bad = dead6502_run(&clock, 1, stop);
+                    o.cycles = static_cast<u32>(clock) / 3;
+                } else {
+                    const u32 r = dead6502_step();
+                    o.bad = r & DEAD6502_BADOPCODE;
+                    o.cycles = r & ~DEAD6502_BADOPCODE;
+                }
+                o.ctx = b->ctx;
+                o.mem = b->mem;
+                o.writes = b->writes;
+                o.reads = reads;
+                return o;
+            };
+            const outcome_t stepped = go(false);
+            const outcome_t ran = go(true);
+            SCOPED_TRACE(::testing::Message() << "opcode " << op << " round " << round);
+            const auto regs = [](const dead6502data_t &c) {
+                return std::array<u32, 8>{c.a, c.x, c.y, c.s, c.p, c.pc, c.totalcycles, c.pending};
+            };
+            ASSERT_EQ(regs(stepped.ctx), regs(ran.ctx));
+            ASSERT_EQ(stepped.mem, ran.mem);
+            ASSERT_EQ(stepped.writes, ran.writes);
+            ASSERT_EQ(stepped.reads, ran.reads);
+            ASSERT_EQ(stepped.cycles, ran.cycles);
+            ASSERT_EQ(stepped.bad, ran.bad);
+        }
+    }
+    ::testing::internal::GetCapturedStdout();
 }
 
 // An unimplemented opcode ends the run with PC left on it and the cycles it burned on the clock.

@@ -212,6 +212,115 @@ TEST_F(PpuDraw, SpriteListsFollowEveryChangeOfSpriteMemory) {
     }
 }
 
+// The sprite layer the slow way, straight from sprite memory and the tiles' pixels: the first eight
+// sprites in range in memory order (a ninth sets the overflow flag), composed from the last to the first,
+// sprite 0's own pixels tested for the hit against the background as drawn, the left column cleared, then
+// merged by priority. `bgline` is the background of the line as drawn with sprites off.
+struct SpriteReference {
+    u8 line[280];
+    u8 status;
+};
+
+SpriteReference reference_sprites(const PpuDraw &f, const u8 *bgline, int line) {
+    SpriteReference r;
+    std::memcpy(r.line, bgline, sizeof(r.line));
+    r.status = 0;
+    const int h = (nes->control0 & 0x20) ? 16 : 8;
+    std::vector<int> in;
+    for (int j = 0; j < 64; j++) {
+        const int row = line - 1 - nes->sprmem[4 * j];
+        if (row < 0 || row >= h) continue;
+        if (in.size() == 8) {
+            r.status |= 0x20;
+            break;
+        }
+        in.push_back(j);
+    }
+    int sprline[264];  // -1 transparent, else colour | palette << 2 | priority << 4
+    for (int &v : sprline) v = -1;
+    for (int k = static_cast<int>(in.size()) - 1; k >= 0; k--) {
+        const int j = in[k];
+        const u8 *spr = nes->sprmem + 4 * j;
+        const u8 t = spr[1], attr = spr[2];
+        int row = line - 1 - spr[0];
+        if (attr & 0x80) row = h - 1 - row;
+        int table = (nes->control0 >> 3) & 1, tile = t;
+        if (h == 16) {
+            table = t & 1;
+            tile = (t & 0xFE) + (row >> 3);
+        }
+        u8 own[8];
+        for (int k2 = 0; k2 < 8; k2++) {
+            own[k2] = f.px[table][tile][row & 7][(attr & 0x40) ? 7 - k2 : k2];
+            if (own[k2]) sprline[spr[3] + k2] = own[k2] | (attr & 3) << 2 | ((attr >> 5) & 1) << 4;
+        }
+        const u8 c1 = nes->control1;
+        if (j == 0 && (c1 & 0x08)) {
+            const int x = spr[3], first = (c1 & 0x06) == 0x06 ? 0 : 8;
+            for (int k2 = 0; k2 < 8 && x + k2 < 255; k2++)
+                if (x + k2 >= first && own[k2] && (bgline[8 + x + k2] & 3)) {
+                    r.status |= 0x40;
+                    break;
+                }
+        }
+    }
+    if (!(nes->control1 & 0x02)) std::memset(r.line + 8, 0, 8);
+    for (int x = (nes->control1 & 0x04) ? 0 : 8; x < 256; x++) {
+        const int s = sprline[x];
+        if (s < 0) continue;
+        if (!(s & 0x10) || !(r.line[8 + x] & 3)) r.line[8 + x] = static_cast<u8>(s | 0x10);
+    }
+    return r;
+}
+
+void nohook(u8, int) {}
+
+// Whole frames of random sprites against the reference: crowded lines, every flip and height, both
+// pattern tables, all clips, sprites at the edges, sprite memory rewritten between lines (more than the
+// evaluation's lists follow), and a board tile hook on the latch tiles.
+TEST_F(PpuDraw, SpriteLayerMatchesTheReference) {
+    static const mapper_t hooked = {0, nullptr, nohook, nullptr, nullptr};
+    std::mt19937 rng(5);
+    u8 bgline[280];
+    for (int frame = 0; frame < 24; frame++) {
+        SCOPED_TRACE(frame);
+        nes->control0 = static_cast<u8>(rng() & 0x38);
+        nes->control1 = static_cast<u8>(0x10 | (rng() & 0x0E));
+        nes->mapper = frame % 3 == 2 ? &hooked : nullptr;
+        nes->scroll = rng() & 0x7FFF;
+        nes->scrollx = static_cast<u8>(rng() & 7);
+        for (int n = 0; n < 64; n++) {
+            const int y = frame % 2 ? static_cast<int>(rng() % 256) : 40 + static_cast<int>(rng() % 24);
+            const int edge[] = {0, 1, 7, 8, 9, 247, 248, 249, 254, 255};
+            const int x = rng() % 4 == 0 ? edge[rng() % 10] : static_cast<int>(rng() % 256);
+            const u8 tile = rng() % 8 == 0 ? static_cast<u8>(0xFD + rng() % 2) : static_cast<u8>(rng());
+            setsprite(n, y, tile, static_cast<int>(rng() & 0xE3), x);
+        }
+        nes->scanline = -1;
+        ppu_getsprites();
+        for (int line = 0; line < 240; line++) {
+            nes->scanline = line;
+            const u8 c1 = nes->control1;
+            nes->control1 = c1 & ~0x10;
+            ppu_drawline(bgline);
+            nes->control1 = c1;
+            const SpriteReference want = reference_sprites(*this, bgline, line);
+            ppu_drawline(screenline);
+            for (int x = 0; x < 256; x++) ASSERT_EQ(screenline[8 + x], want.line[8 + x]) << "line " << line << " x " << x;
+            ASSERT_EQ(nes->status & 0x60, want.status) << "line " << line;
+            // Sprite memory rewritten now and then: the next evaluation must see it.
+            if (frame % 4 == 1 && line % 11 == 3) {
+                for (int k = 0; k < 3; k++) {
+                    nes->spraddr = static_cast<u8>(rng());
+                    ppu_write(0x2004, static_cast<u8>(rng()));
+                }
+            }
+            nes->status = 0;
+            ppu_getsprites();
+        }
+    }
+}
+
 TEST_F(PpuDraw, SpriteZeroHitConditions) {
     blank_background();
     filltile(0, 1, [](int, int) { return 1; });

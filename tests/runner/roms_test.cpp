@@ -52,8 +52,8 @@ TEST_P(RomRun, ShowsTheExpectedResult) {
     std::string runner = (std::filesystem::canonical("/proc/self/exe").parent_path() / "vimbra-headless").string();
     std::string home = std::string(curdir) + "/rom-home";
     std::filesystem::create_directories(home);
-    std::string cmd = "VIMBRA_HOME='" + home + "' '" + runner + "' --frames " + std::to_string(c.frames) + " " +
-                      c.args + " '" + path + "' 2>/dev/null";
+    std::string cmd = "VIMBRA_HOME='" + home + "' " + program_command(runner) + " --frames " +
+                      std::to_string(c.frames) + " " + c.args + " '" + path + "' 2>/dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

@@ -32,7 +32,7 @@ std::string runner_path() {
 run_t run(const std::string &args) {
     std::string home = std::string(curdir) + "/runner-home";
     std::filesystem::create_directories(home);
-    std::string cmd = "VIMBRA_HOME='" + home + "' '" + runner_path() + "' " + args + " 2>/dev/null";
+    std::string cmd = "VIMBRA_HOME='" + home + "' " + program_command(runner_path()) + " " + args + " 2>/dev/null";
     FILE *p = popen(cmd.c_str(), "r");
     if (!p) return {-1, ""};
     std::string out;
@@ -139,6 +139,7 @@ TEST(RunnerOptions, Parsing) {
         {{"x.nes"}, true},
         {{"--frames", "10", "--text", "--hash", "--bench", "x.nes"}, true},
         {{"--press", "3-5:ABsSUDLR", "--press", "7:S", "x.nes"}, true},
+        {{"--press", "3:F", "x.fds"}, true},
         {{"--peek", "0x6000:4", "--peek", "$F8", "--peek", "10", "x.nes"}, true},
         {{"--screen", "a.png", "x.nes"}, true},
         {{}, false},
@@ -306,7 +307,9 @@ TEST(Runner, BatteryRamSurvivesAKill) {
     if (pid == 0) {
         setenv("VIMBRA_HOME", home.c_str(), 1);
         if (!freopen("/dev/null", "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
-        execl(runner.c_str(), runner.c_str(), "--frames", "100000000", game.c_str(), static_cast<char *>(nullptr));
+        // Through the shell's exec, so that a cross-build's emulator is the process that gets killed.
+        std::string cmd = "exec " + program_command(runner) + " --frames 100000000 '" + game + "'";
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     // Wait for the first flush (a few seconds of play), then pull the plug.

@@ -57,7 +57,8 @@ TEST(Main, StartupAndShutdownWithoutImage) {
                              "expansion device set to type 0",
                              "failed to load bios 'genie.rom.gz'",
                              "failed to load bios 'disksys.rom.gz'",
-                             "failed to load bios 'hle_fds.bin.gz'",
+                             // Our disk BIOS, like the NSF player, is copied in from beside the program.
+                             "found 'hle_fds.bin'",
                              "found 'nsf_bios.bin'",
                              "trying to load rom passed as parameter",
                              "everything initialized ok, beginning main loop",
@@ -117,8 +118,8 @@ TEST(Main, MappersListsBoardsWithoutTouchingTheDataDirectory) {
 TEST(Main, SdlStartFailureSaysWhyAndFails) {
     std::filesystem::path program = std::filesystem::canonical("/proc/self/exe").parent_path() / "vimbra";
     if (!std::filesystem::exists(program)) GTEST_SKIP() << "built without the SDL program";
-    std::string cmd =
-        "SDL_VIDEODRIVER=no-such-driver VIMBRA_HOME='" + std::string(curdir) + "' '" + program.string() + "' 2>&1";
+    std::string cmd = "SDL_VIDEODRIVER=no-such-driver VIMBRA_HOME='" + std::string(curdir) + "' " +
+                      program_command(program.string()) + " 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

@@ -583,3 +583,19 @@ TEST_F(Apu, NullBufferProducesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample loop's means divide by a multiply; held to the division over every count up to the table's end,
+// at the edges of the exact range, at multiples and their neighbours, and past the range (the fallback).
+TEST(ApuDiv, MatchesTheDivision) {
+    for (i32 d = 1; d <= APU_RECIP_MAX + 8; d++) {
+        const i32 top = 3840 * d;
+        for (i32 x : {0, 1, -1, d - 1, d, d + 1, -d, top, -top, top - 1, 1 - top, top / 3, -(top / 7),
+                      0x7FFFFFFF / d, -(0x7FFFFFFF / d), 0x7FFFFFFF, -0x7FFFFFFF, 12345678, -12345678})
+            ASSERT_EQ(apu_div(x, d), x / d) << x << " / " << d;
+        for (i32 x = -top; x <= top; x += d * 97 + 13) ASSERT_EQ(apu_div(x, d), x / d) << x << " / " << d;
+    }
+}
+
+}  // namespace

@@ -152,4 +152,46 @@ TEST(Opll, FeedbackChangesTheSpectrum) {
     EXPECT_GT(o[3], o[2]);
 }
 
+// The test register $0F: bit 2 holds the phases at 0 (silence), bit 0 makes a released note heard at full
+// level, bit 1 holds the vibrato at its start; the audio reset clears the registers and silences the notes.
+TEST(Opll, TestRegisterAndAudioReset) {
+    auto note = [](const Core &c) {
+        custom(c, SINE);
+        c.write({{0x10, 0x22}, {0x30, 0x00}, {0x20, 0x19}});
+        c.play(400);
+    };
+    Core c(16000);
+    note(c);
+    EXPECT_GT(rms(c.play(1000)), 50);
+    c.write({{0x0F, 0x04}});
+    EXPECT_LT(rms(c.play(1000)), 1);
+    c.write({{0x0F, 0x00}});
+    EXPECT_GT(rms(c.play(1000)), 50);
+    c.write({{0x20, 0x09}});  // key off: the release leaves the carrier silent
+    c.play(4000);
+    EXPECT_EQ(c.o->ch[0].op[1].eglevel, 127);
+    EXPECT_LT(rms(c.play(1000)), 1);
+    c.write({{0x0F, 0x01}});
+    EXPECT_GT(rms(c.play(1000)), 50) << "envelopes heard at full level";
+    EXPECT_EQ(c.o->ch[0].op[1].eglevel, 127) << "while they keep running";
+    // Vibrato held: a note with the vibrato bit keeps one pitch over several vibrato cycles.
+    Core v(16000);
+    u8 vib[8];
+    std::copy(SINE, SINE + 8, vib);
+    vib[1] |= 0x40;
+    custom(v, vib);
+    v.write({{0x0F, 0x02}, {0x10, 0xF0}, {0x30, 0x00}, {0x20, 0x19}});
+    v.play(400);
+    const double a = frequency(v.play(1300)), b = frequency(v.play(1300));
+    EXPECT_NEAR(a, b, a * 0.0005);
+    v.write({{0x0F, 0x00}});
+    const double c1 = frequency(v.play(1300)), c2 = frequency(v.play(1300));
+    EXPECT_GT(std::abs(c1 - c2), a * 0.001) << "the vibrato runs again";
+    // The audio reset: every register cleared and the note gone.
+    opll_audioreset(c.o);
+    EXPECT_EQ(c.o->regs[0x20], 0);
+    EXPECT_EQ(c.o->regs[0x0F], 0);
+    EXPECT_LT(rms(c.play(1000)), 1);
+}
+
 }  // namespace

@@ -14,7 +14,7 @@ extern const mapper_t mapper6, mapper8, mapper15, mapper33, mapper39, mapper46, 
     mapper71, mapper79, mapper112, mapper113, mapper133, mapper137, mapper164, mapper170, mapper193, mapper212,
     mapper214, mapper230, mapper232, mapper234, mapper242, mapper246;
 // Boards with their own interrupt counters.
-extern const mapper_t mapper18, mapper27, mapper50, mapper67, mapper68, mapper254;
+extern const mapper_t mapper18, mapper27, mapper50, mapper64, mapper67, mapper68, mapper254;
 // Today's homebrew boards.
 extern const mapper_t mapper28, mapper30, mapper111, mapper218;
 // Boards built around the MMC3.

@@ -61,7 +61,7 @@ static void reset(int) {
     const rom_t *r = nes->rom;
     const int sub = r->submapper;
     const bool battery = r->ines_flags6 & 2;
-    flashable = (sub == 0 && battery) || sub == 1 || (sub == 4 && battery);
+    flashable = flash_onboard(r);
     conflicts = (sub == 0 && !battery) || sub == 2;
     hvbit = sub == 3;
     nametables = ((r->ines_flags6 >> 2) & 2) | (r->ines_flags6 & 1);

@@ -205,6 +205,14 @@ static void clock_counter() {
     if (irqcounter == 0 && irqenabled) dead6502_irq();
 }
 
+bool mmc3_a12rise(int line) {
+    // The data port moved the PPU address from below $1000 to above it: one edge, rendering or not.
+    if (line == 1000) return true;
+    // The pre-render line fetches as a visible one.
+    if (line < 20 || line > 260) return false;
+    return ppu_a12_rise() >= 0;
+}
+
 void mmc3_line(int line, int) {
     // The data port moved the PPU address from below $1000 to above it: one edge, rendering or not, after
     // any rendering rise the access has passed.

@@ -5,6 +5,9 @@
 void mmc3_init(void (*sync)());  // 8 KB battery RAM, handler on $8000-$FFFF, power-on registers, then sync
 void mmc3_write(u32 addr, u8 value);
 void mmc3_line(int line, int cycles);
+// Whether PPU address line 12 rose during the line hook's call for `line` (the CPU's $2006/$2007 edge, or
+// the rendered line's fetches): the one place where chips that count those edges learn of them.
+bool mmc3_a12rise(int line);
 // prg[0..1], chr[0..7], command, mirror, sramenabled, irqlatch, irqcounter, irqenabled - 16 bytes; then sync.
 void mmc3_state(int mode, u8 *data);
 void mmc3_sync();  // the plain TxROM boards

@@ -47,6 +47,21 @@ static void map16(int page, u8 value) {
     map8(page + 2, static_cast<u8>(value | 1));
 }
 
+// Writes reach the PRG RAM only while $5102 holds 2 and $5103 holds 1, wherever the RAM is mapped; reads
+// are never blocked.
+static bool ramwritable() { return ramprotect[0] == 2 && ramprotect[1] == 1; }
+
+static void protectram() {
+    const rom_t *r = nes->rom;
+    for (int page = 6; page < 14; page++) {
+        const u8 *w = mem_getwriteptr(page);
+        if (w && r->sram && w >= r->sram && w < r->sram + r->sramsize) {
+            mem_setwriteptr(page, nullptr);
+            mem_setwrite(page, nullptr);
+        }
+    }
+}
+
 static void syncprg() {
     mem_setsram8(6, prg[0] & 7);
     switch (prgmode) {
@@ -66,6 +81,7 @@ static void syncprg() {
             for (int i = 0; i < 4; i++) map8(8 + 2 * i, prg[1 + i]);
             break;
     }
+    if (!ramwritable()) protectram();
 }
 
 // Maps one CHR set: 0 the sprite set, 1 the background set (whose four registers repeat in both halves).
@@ -308,7 +324,8 @@ void mmc5_write(u32 addr, u8 value) {
             break;
         case 0x5102:
         case 0x5103:
-            ramprotect[addr & 1 ? 1 : 0] = value & 3;  // kept for states; the RAM stays writable
+            ramprotect[addr & 1 ? 1 : 0] = value & 3;
+            syncprg();
             break;
         case 0x5104:
             exrammode = value & 3;

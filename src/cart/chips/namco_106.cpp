@@ -10,6 +10,7 @@
 #include "machine/scheduler.hpp"
 #include "ppu/ppu.hpp"
 #include "sound/expansion.hpp"
+#include "sound/s_N106.hpp"
 
 constexpr int payload_bytes = 19 + 1 + 128;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
@@ -31,22 +32,9 @@ static void run_to(u64 cycle) { catchup(cycle); }
 static const sched_source_t source = {next_irq, run_to};
 static writefunc_t machine_write4;
 
-// The sound chip's 128 bytes of RAM and its address port (bit 7: step after each access). Games also keep
-// data there, so reads work whether or not the sound chip is attached to the sound unit.
-static u8 soundram[128], soundaddr;
-
-static u8 sound_read() {
-    const u8 v = soundram[soundaddr & 0x7F];
-    if (soundaddr & 0x80) soundaddr = static_cast<u8>(0x80 | ((soundaddr + 1) & 0x7F));
-    return v;
-}
-
-static void sound_data(u8 value) {
-    expsound_write(0x4800, value);
-    soundram[soundaddr & 0x7F] = value;
-    if (soundaddr & 0x80) soundaddr = static_cast<u8>(0x80 | ((soundaddr + 1) & 0x7F));
-}
-
+// The sound chip's 128 bytes of RAM and its address port live in the chip alone, which follows the
+// hardware's port rule (auto-increment stops at $7F). Games also keep data there, so the ports work whether
+// or not the chip is heard.
 static void sync() {
     mem_setsram8(6, 0);
     for (int i = 0; i < 3; i++) mem_setprg8(8 + 2 * i, prg[i] & 0x3F);
@@ -67,13 +55,13 @@ static void sync() {
 }
 
 static u8 read4(u32 addr) {
-    if (addr >= 0x4800) return sound_read();
+    if (addr >= 0x4800) return N106sound_Read();
     return machine_read4 ? machine_read4(addr) : 0;
 }
 
 static void write4(u32 addr, u8 value) {
     if (addr >= 0x4800)
-        sound_data(value);
+        N106sound_Write(0x4800, value);
     else if (machine_write4)
         machine_write4(addr, value);
 }
@@ -106,7 +94,9 @@ void namco_106_init() {
     irqcounter = 0;
     counted = sched_cycle();
     sched_add(&source);
-    expsound_attach(EXP_N106);
+    // A reset keeps the chip and its RAM; a new image attaches it afresh.
+    if (!(expsound_attached() & EXP_N106)) expsound_attach(EXP_N106);
+    N106sound_Disable(false);
     sync();
 }
 
@@ -116,11 +106,12 @@ void namco_106_write(u32 addr, u8 value) {
         chr[reg] = value;
     else if (reg < 12)
         nt[reg - 8] = value;
-    else if (reg < 15)
+    else if (reg < 15) {
         prg[reg - 12] = value;
-    else {
-        soundaddr = value;
-        expsound_write(0xF800, value);
+        // $E000 bit 6 switches the sound off.
+        if (reg == 12) N106sound_Disable(value & 0x40);
+    } else {
+        N106sound_Write(0xF800, value);
     }
     sync();
 }
@@ -154,8 +145,7 @@ void namco_106_state(int mode, u8 *data) {
     irqcounter = counter > 0x8000 ? 0x8000 : counter;
     counted = sched_cycle();
     // Then the sound RAM and its port: games keep data there too.
-    payload_u8(p, soundaddr);
-    for (u8 &b : soundram) payload_u8(p, b);
+    N106sound_Port(p);
     assert(p.pos == payload_bytes);
     sync();
 }

@@ -11,7 +11,7 @@
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
 
-constexpr int payload_bytes = 22;
+constexpr int payload_bytes = 23;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
 
 // Sub-register numbers by the two decoded address bits, and the two shifts that bring each wiring's lines
@@ -25,7 +25,8 @@ static constexpr wiring_t wirings[] = {
     {{0, 2, 1, 3}, 2, 2}, {{0, 2, 1, 3}, 1, 6}, {{0, 1, 2, 3}, 0, 2},
 };
 
-static u8 prg[2], prgflip, chr[8], mirror;
+static u8 prg[2], prgflip, mirror;
+static u16 chr[8];  // 9 bits: the VRC4's high CHR nibble register has a fifth bit, for 512 KB of CHR
 static const wiring_t *wiring = &wirings[0];
 
 static void sync() {
@@ -45,7 +46,7 @@ void vrc4_init(int variant) {
     for (int page = 8; page < 16; page++) mem_setwrite(page, vrc4_write);
     // The swap mode and the interrupt registers keep their values across resets.
     prg[0] = prg[1] = mirror = 0;
-    for (u8 &c : chr) c = 0;
+    for (u16 &c : chr) c = 0;
     vrcirq_attach();
     sync();
 }
@@ -67,9 +68,14 @@ void vrc4_write(u32 addr, u8 value) {
         case 0xB000:
         case 0xC000:
         case 0xD000:
-        case 0xE000:
-            vrc_setchrnibble(chr + (((addr >> 12) & 0xF) - 0xB) * 2, s, value);
+        case 0xE000: {
+            u16 &bank = chr[(((addr >> 12) & 0xF) - 0xB) * 2 + (s & 1)];
+            if (s & 2)
+                bank = static_cast<u16>((bank & 0x0F) | ((value & 0x1F) << 4));
+            else
+                bank = static_cast<u16>((bank & 0x1F0) | (value & 0x0F));
             break;
+        }
         case 0xF000:
             if (s == 0) vrcirq_setlatchlow(value);
             if (s == 2) vrcirq_setlatchhigh(value);
@@ -85,11 +91,19 @@ void vrc4_state(int mode, u8 *data) {
     payload_t p = payload_open(mode, data);
     payload_u8(p, prg[0]);
     payload_u8(p, prg[1]);
-    for (u8 &c : chr) payload_u8(p, c);
+    u8 low[8], high = 0;
+    for (int i = 0; i < 8; i++) {
+        low[i] = static_cast<u8>(chr[i]);
+        high = static_cast<u8>(high | ((chr[i] >> 8) << i));
+    }
+    payload_u8s(p, low, 8);
     payload_u8(p, mirror);
     vrcirq_payload(p);
     // The swap mode decides where prg[1] sits, so a state carries it too.
     payload_u8(p, prgflip);
+    // The ninth bank bit of each CHR register, bit i for register i (0 in states from before it was kept).
+    payload_u8(p, high);
+    for (int i = 0; i < 8; i++) chr[i] = static_cast<u16>(low[i] | (((high >> i) & 1) << 8));
     assert(p.pos == payload_bytes);
     sync();
 }

@@ -16,5 +16,6 @@ enum {
 
 void vrc4_init(int variant);  // 8 KB battery RAM, handler on $8000-$FFFF, PRG/CHR/mirroring 0, the mapping
 void vrc4_write(u32 addr, u8 value);
-// prg[0..1], chr[0..7], mirror, irq control, latch, prescaler (4), counter (4), prgflip - 22 bytes
+// prg[0..1], chr[0..7] (low 8 bits), mirror, irq control, latch, prescaler (4), counter (4), prgflip, then the
+// ninth bit of chr[i] as bit i - 23 bytes
 void vrc4_state(int mode, u8 *data);

@@ -9,11 +9,12 @@
 #include "machine/nes.hpp"
 #include "ppu/ppu.hpp"
 #include "sound/expansion.hpp"
+#include "sound/s_VRC7.hpp"
 
 constexpr int payload_bytes = 22;
 static_assert(payload_bytes <= PAYLOAD_SIZE);
 
-static u8 prg[3], chr[8], mirror;
+static u8 prg[3], chr[8], mirror;  // mirror: the whole $E000 value (bits 0-1 mirroring, bit 6 audio reset)
 
 // The FM chip is attached here once the sound unit has one; the address and data ports are decoded already.
 // The FM chip's two ports: the register number at $9010, its data at $9030.
@@ -31,6 +32,7 @@ static void sync() {
     }
     static constexpr int codes[4] = {MIRROR_VERTICAL, MIRROR_HORIZONTAL, MIRROR_SINGLE_LOWER, MIRROR_SINGLE_UPPER};
     ppu_setmirroring(codes[mirror & 3]);
+    VRC7sound_Hold(mirror & 0x40);
 }
 
 void vrc7_init(int variant) {
@@ -73,7 +75,7 @@ void vrc7_write(u32 addr, u8 value) {
                 return;
             }
             // The new arrangement shows at once rather than waiting for the next bank write.
-            mirror = value & 3;
+            mirror = value;
             break;
         case 0xF000:
             if (second)

@@ -1,5 +1,6 @@
 ; iNES 30, UNROM 512 on a self-flashing one-screen board: walks all 32 banks (each starts with its own number),
-; checks the one-screen bit, then programs a byte of bank 3 through the flash commands and reads it back.
+; checks the one-screen bit, then programs a byte of bank 3 through the flash commands and reads it back
+; (leaving at $F2 what that byte held before, so a run after a flash save shows the save came back).
 .include "common.inc"
 .segment "CODE"
         .byte "NES", $1A, 32, 0, $EA, $10, 0, 0, 0, 0, 0, 0, 0, 0
@@ -66,7 +67,12 @@ walk:   stx latch
         lda $2007
         expect $AA
 
-        ; flash: program $42 at bank 3, $8005 (erased $FF), and read it until two reads agree
+        ; flash: program $42 at bank 3, $8005 (erased $FF), and read it until two reads agree. What the byte
+        ; held before goes to $F2: $42 once the flash save has brought an earlier run's byte back.
+        lda #3
+        sta latch
+        lda $8005
+        sta $F2
         flash_cmd $A0
         lda #3
         sta latch

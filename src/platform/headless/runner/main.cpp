@@ -24,6 +24,8 @@ void set_buttons(int buttons) {
         int key = config.joypadkeys[0][slot];
         if (key >= 0 && key < JOYKEYS) joykeys[key] = (buttons >> slot) & 1;
     }
+    const int flip = config.guikeys[3];
+    if (flip >= 0 && flip < JOYKEYS) joykeys[flip] = (buttons >> 8) & 1;
 }
 
 // 0 when the state file was read (a rejected header is logged by the loader).
@@ -52,7 +54,7 @@ int runner_main(int argc, char **argv) {
         std::fprintf(stderr,
                      "vimbra-headless: %s\nusage: vimbra-headless [--frames N] [--press F[-G]:BUTTONS]... [--text] "
                      "[--screen FILE.png] [--wav FILE.wav] [--load-state FILE] [--save-state FILE] [--hash] "
-                     "[--peek ADDR[:LEN]]... [--bench] IMAGE\n",
+                     "[--peek ADDR[:LEN]]... [--sound FROM-TO] [--bench] IMAGE\n",
                      error.c_str());
         return 3;
     }
@@ -76,6 +78,8 @@ int runner_main(int argc, char **argv) {
 
     int status = 0, ran = 0;
     headless_clear_samples();
+    // The sample count at the end of each frame, for --sound.
+    std::vector<size_t> marks;
     auto start = std::chrono::steady_clock::now();
     for (; ran < options.frames; ran++) {
         set_buttons(runner_buttons(options, ran));
@@ -85,6 +89,7 @@ int runner_main(int argc, char **argv) {
         }
         video_endframe();
         sramstate_frame();
+        if (options.soundfrom >= 0) marks.push_back(headless_samples().size());
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status == 0) ran = options.frames;
@@ -111,6 +116,15 @@ int runner_main(int argc, char **argv) {
         for (u32 i = 0; i < p.length; i++)
             std::fprintf(out, i ? " %02X" : "%02X", dead6502_read((p.address + i) & 0xFFFF) & 0xFF);
         std::fputc('\n', out);
+    }
+    if (options.soundfrom >= 0) {
+        const std::vector<i16> &s = headless_samples();
+        const size_t from = options.soundfrom == 0                                   ? 0
+                            : static_cast<size_t>(options.soundfrom) <= marks.size() ? marks[options.soundfrom - 1]
+                                                                                     : s.size();
+        const size_t to = static_cast<size_t>(options.soundto) < marks.size() ? marks[options.soundto] : s.size();
+        const runner_sound_t r = runner_soundstats(s.data() + from, to > from ? to - from : 0, 16000.0);
+        std::fprintf(out, "rms=%.0f hz=%.1f\n", r.rms, r.hz);
     }
     if (options.bench)
         std::fprintf(out, "frames=%d seconds=%.3f fps=%.1f\n", ran, seconds, seconds > 0 ? ran / seconds : 0.0);

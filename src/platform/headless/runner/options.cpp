@@ -37,7 +37,8 @@ bool parse_press(const char *s, runner_press_t &press) {
     if (dash != std::string::npos && !parse_int(range.substr(dash + 1).c_str(), press.last)) return false;
     if (press.last < press.first) return false;
     press.buttons = 0;
-    static const char letters[] = "ABsSUDLR";
+    // F is no joypad button: the disk flip key, as the program's hot key presses it.
+    static const char letters[] = "ABsSUDLRF";
     for (const char *c = colon + 1; *c; c++) {
         const char *at = std::strchr(letters, *c);
         if (!at) return false;
@@ -74,6 +75,12 @@ int runner_parse(int argc, char **argv, runner_options_t &o, std::string &error)
             runner_peek_t p;
             if (!parse_peek(argv[++i], p)) return error = "bad --peek '" + std::string(argv[i]) + "'", 1;
             o.peeks.push_back(p);
+        } else if (a == "--sound" && more) {
+            const std::string v = argv[++i];
+            const size_t dash = v.find('-');
+            if (dash == std::string::npos || !parse_int(v.substr(0, dash).c_str(), o.soundfrom) ||
+                !parse_int(v.substr(dash + 1).c_str(), o.soundto) || o.soundfrom < 0 || o.soundto < o.soundfrom)
+                return error = "bad --sound '" + v + "'", 1;
         } else if (a == "--screen" && more) {
             o.screen = argv[++i];
         } else if (a == "--wav" && more) {

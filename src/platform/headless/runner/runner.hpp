@@ -8,7 +8,7 @@
 
 struct runner_press_t {
     int first, last;  // frames, inclusive
-    int buttons;      // bit n: joypad key slot n (A B Select Start Up Down Left Right)
+    int buttons;      // bit n: joypad key slot n (A B Select Start Up Down Left Right); bit 8 the disk flip key
 };
 
 struct runner_peek_t {
@@ -24,6 +24,7 @@ struct runner_options_t {
     std::string wav;
     std::string loadstate, savestate;  // machine state files read before the first frame / written after the run
     std::vector<runner_peek_t> peeks;
+    int soundfrom = -1, soundto = -1;  // --sound FROM-TO: measure the samples of these frames
     std::string image;
 };
 
@@ -34,3 +35,9 @@ u64 runner_hash(const u8 *data, size_t size);                    // 64-bit FNV-1
 std::string runner_text(const u8 *nametable);                    // 30 lines of 32 characters
 int runner_writepng(const char *path, const u16 *colours);       // 256x240 RGB565; 0 written
 int runner_main(int argc, char **argv);
+
+struct runner_sound_t {
+    double rms;  // about the mean, in sample units
+    double hz;   // the dominant frequency, 0 when the span is too short
+};
+runner_sound_t runner_soundstats(const i16 *samples, size_t count, double rate);

@@ -1,0 +1,135 @@
+// The chips' fast paths (counters jumped to the next event, spans without an event skipped) held to their
+// tick-by-tick twins: from the same state, each span gives the same output and leaves the same state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "sound/s_FDS.hpp"
+#include "sound/s_FME7.hpp"
+#include "sound/s_N106.hpp"
+
+namespace {
+
+using state_t = std::array<u8, 384>;
+
+state_t save(void (*state)(payload_t &)) {
+    state_t s{};
+    payload_t p = payload_open_sized(1, s.data(), static_cast<int>(s.size()));
+    state(p);
+    return s;
+}
+
+void load(void (*state)(payload_t &), state_t s) {
+    payload_t p = payload_open_sized(0, s.data(), static_cast<int>(s.size()));
+    state(p);
+}
+
+// Spans as the sound unit gives them, and shorter and longer ones, in a fixed pseudo-random order.
+constexpr int SPANS[] = {111, 112, 1, 15, 16, 17, 112, 111, 300, 2000, 31, 112, 111, 112, 5, 240, 112, 111};
+
+// Runs `steps` spans through the fast Get and, from the same state, through the twin; `compare_state`
+// also holds the state after each span to the twin's.
+void hold_to_twin(const char *name, i32 (*fast)(int), i32 (*twin)(int), void (*state)(payload_t &), int steps,
+                  bool compare_state = true) {
+    for (int i = 0; i < steps; i++) {
+        const int span = SPANS[i % std::size(SPANS)];
+        const state_t before = save(state);
+        const i32 a = fast(span);
+        const state_t after = save(state);
+        load(state, before);
+        const i32 b = twin(span);
+        ASSERT_EQ(a, b) << name << " span " << i << " of " << span << " cycles";
+        if (compare_state) {
+            const state_t twinstate = save(state);
+            const auto diff = std::mismatch(after.begin(), after.end(), twinstate.begin());
+            ASSERT_EQ(diff.first, after.end())
+                << name << " state after span " << i << " differs at byte " << (diff.first - after.begin());
+        }
+    }
+}
+
+TEST(Twins, Fme7) {
+    using regs_t = std::initializer_list<std::pair<u8, u8>>;
+    const regs_t programs[] = {
+        // Three tones, noise on A, an envelope on C repeating.
+        {{0, 200}, {2, 150}, {4, 100}, {6, 7}, {7, 0x30}, {8, 12}, {9, 0x10}, {10, 0x10}, {11, 0x80}, {13, 0x0E}},
+        // Ultrasonic tones (periods 0 and 1), fastest noise, envelope falling once and holding.
+        {{0, 0}, {2, 1}, {3, 0}, {4, 3}, {6, 0}, {7, 0x00}, {8, 15}, {9, 15}, {10, 0x10}, {11, 1}, {13, 0x09}},
+        // Long periods, envelope rising once then holding at the top.
+        {{1, 15}, {3, 8}, {5, 2}, {6, 31}, {7, 0x38}, {8, 0x10}, {12, 2}, {13, 0x0D}},
+    };
+    for (const regs_t &program : programs) {
+        FME7sound_Load();
+        for (auto [r, v] : program) {
+            FME7sound_Write(0xC000, r);
+            FME7sound_Write(0xE000, v);
+        }
+        // The envelope counter runs on unseen while the envelope holds; only the output is compared.
+        hold_to_twin("5B", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 3000, false);
+        // A shortened period mid-note acts at the next tick.
+        FME7sound_Write(0xC000, 0);
+        FME7sound_Write(0xE000, 2);
+        hold_to_twin("5B shortened", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 200, false);
+    }
+}
+
+TEST(Twins, N163) {
+    for (int count : {1, 3, 8}) {
+        N106sound_Load();
+        auto poke = [](u8 a, u8 v) {
+            N106sound_Write(0xF800, a);
+            N106sound_Write(0x4800, v);
+        };
+        for (u8 b = 0; b < 64; b++) poke(b, static_cast<u8>(b * 37 + 5));
+        for (int k = 0; k < 8; k++) {
+            const u8 base = static_cast<u8>(0x40 + k * 8);
+            poke(base, static_cast<u8>(0x40 + k * 29));
+            poke(base + 2, static_cast<u8>(k * 11));
+            poke(base + 4, static_cast<u8>((k & 1 ? 0xE0 : 0x80) | (k == 3 ? 3 : 0)));
+            poke(base + 6, static_cast<u8>(k * 8));
+            poke(base + 7, static_cast<u8>(k == 7 ? (count - 1) << 4 | 15 : 9 + k));
+        }
+        hold_to_twin("N163", N106sound_Get, N106sound_GetSteps, N106sound_State, 2000);
+    }
+}
+
+TEST(Twins, Fds) {
+    using writes_t = std::initializer_list<std::pair<u32, u8>>;
+    const writes_t programs[] = {
+        // A modulated note: table of every step kind, mod gain 16, mod frequency $120.
+        {{0x4087, 0x80},
+         {0x4088, 0},
+         {0x4088, 1},
+         {0x4088, 2},
+         {0x4088, 3},
+         {0x4088, 4},
+         {0x4088, 5},
+         {0x4088, 6},
+         {0x4088, 7},
+         {0x4084, 0x90},
+         {0x4086, 0x20},
+         {0x4087, 0x01},
+         {0x4080, 0xA0},
+         {0x4082, 0x07},
+         {0x4083, 0x04}},
+        // Unmodulated low and high notes with the volume envelope falling.
+        {{0x4080, 0x05}, {0x408A, 0x02}, {0x4082, 0x40}, {0x4083, 0x00}},
+        {{0x4080, 0xA0}, {0x4082, 0xFF}, {0x4083, 0x0F}},
+        // The table stepped on every tick ($4087 bit 6), the wave RAM held open.
+        {{0x4084, 0x88}, {0x4087, 0x40}, {0x4080, 0xA0}, {0x4082, 0x30}, {0x4083, 0x02}, {0x4089, 0x80}},
+    };
+    for (const writes_t &program : programs) {
+        FDSsound_Load();
+        FDSsound_Write(0x4089, 0x80);
+        for (int i = 0; i < 64; i++) FDSsound_Write(0x4040 + i, static_cast<u8>((i * 7) & 63));
+        FDSsound_Write(0x4089, 0x00);
+        for (auto [a, v] : program) FDSsound_Write(a, v);
+        hold_to_twin("FDS", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
+    }
+}
+
+}  // namespace
