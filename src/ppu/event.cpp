@@ -53,7 +53,9 @@ static void event_7148() {
 // fetches do, the vertical position moves on (cycle 256) and the horizontal one is reloaded from the
 // temporary address (cycle 257) for the next line: a horizontal scroll written before cycle 257 of line N
 // shows from line N+1, as on the console.
-static bool drawnearly;  // the line was drawn at an access in its second half, before its cycle 256
+static bool drawnearly;       // the line was drawn at an access in its second half, before its cycle 256
+static u32 hitat;             // the frame cycle from which a sprite-0 hit found early shows, 0: none waiting
+constexpr u32 HIT_DELAY = 2;  // PPU cycles from pixel x's cycle x to a $2002 read that sees its hit
 static void drawline() {
     ppu_drawline(screenline);
     video_updateline(nes->scanline, screenline + 8);
@@ -61,6 +63,8 @@ static void drawline() {
 
 static void event_line_256() {
     if (!drawnearly) drawline();
+    if (hitat) nes->status |= 0x40;
+    hitat = 0;
     drawnearly = false;
     if (nes->control1 & 0x18) {
         u32 v = nes->scroll;
@@ -166,21 +170,13 @@ u32 ppu_event_begin() {
     if (ppucycles < 0 || ppucycles >= PPU_FRAMECYCLES) ppucycles = 0;
     curevent = 0;
     drawnearly = false;
+    hitat = 0;
     events[curevent++].handler();
     return ppu_event_reached();
 }
 
 u64 ppu_linestart(int line) {
     return sched_framestart() + static_cast<u32>(line * 341 - (line > 20 ? scanline20_deadcycle : 0));
-}
-
-// The scanline count runs -1 at the pre-render line, 0-239 over the visible lines, and stays 240 into the
-// next frame's vertical blank.
-u64 ppu_a12_nextline() {
-    const int s = nes->scanline;
-    if (s >= 0 && s < 240) return ppu_linestart(s + 21);
-    if (ppucycles < 20 * 341 + 328) return ppu_linestart(20);
-    return SCHED_NEVER;
 }
 
 int ppu_event_frame() { return sched_frame(); }
@@ -204,6 +200,35 @@ void ppu_event_catchup() {
     }
 }
 
+// A $2002 read on a line where sprite 0 may hit, at or past the sprite's first pixel: the line is drawn
+// now, as for a write in its second half, and a hit it finds shows from its pixel's cycle, not from the
+// line's end (a split timed from the hit would otherwise come most of a line late).
+
+void ppu_event_status() {
+    if (curevent < 6) return;
+    const int ran = dead6502_getcycles();
+    const u32 at = static_cast<u32>(ppucycles) + 3u * static_cast<u32>(ran > 0 ? ran - 1 : 0);
+    if (hitat) {
+        if (at >= hitat) {
+            nes->status |= 0x40;
+            hitat = 0;
+        }
+        return;
+    }
+    if (drawnearly || events[curevent].handler != event_line_256) return;
+    if ((nes->control1 & 0x18) != 0x18 || (nes->status & 0x40)) return;
+    const int top = nes->sprmem[0] + 1, height = (nes->control0 & 0x20) ? 16 : 8;
+    if (nes->scanline < top || nes->scanline >= top + height) return;
+    const u32 linestart = static_cast<u32>(events[curevent].cycle - 256 - scanline20_deadcycle);
+    if (at < linestart + nes->sprmem[3] + HIT_DELAY) return;
+    drawline();
+    drawnearly = true;
+    if ((nes->status & 0x40) && at < linestart + static_cast<u32>(ppu_hitx) + HIT_DELAY) {
+        nes->status &= static_cast<u8>(~0x40);
+        hitat = linestart + static_cast<u32>(ppu_hitx) + HIT_DELAY;
+    }
+}
+
 int ppu_event_step() {
     if (!run_step()) return 1;
     perform_due();
@@ -217,6 +242,7 @@ int ppu_event_step() {
         // otherwise put every entry of this frame out of reach.
         curevent = 0;
         drawnearly = false;
+        hitat = 0;
         events[curevent++].handler();
         perform_due();
     }

@@ -26,8 +26,9 @@ int ppu_event_frame();  // 0 frame complete, 1 bad opcode (the machine's schedul
 // the frame ended (its length then taken off `ppucycles`).
 u32 ppu_event_begin();
 u32 ppu_event_reached();
-int ppu_event_step();
+int ppu_event_step();      // one instruction plus the events it reaches
 void ppu_event_catchup();  // from a register access: performs the entries the access has passed
+void ppu_event_status();   // from a $2002 read: draws a line early where sprite 0 may hit before the access
 
 // Rendering raises PPU address line 12 once a line when the sprite and the background fetches use different
 // pattern tables. Boards that count the rises get them through their line hook at cycle 340; one that must
@@ -43,5 +44,3 @@ inline i32 ppu_a12_rise() {
     return sprites_high ? 260 : 324;
 }
 u64 ppu_linestart(int line);  // PPU cycle from the machine's start of board line 20-260 of this frame
-u64 ppu_a12_nextline();       // ppu_linestart of the line whose hook comes next, or ~0 after the frame's last  // one
-                              // instruction plus the events it reaches

@@ -113,6 +113,7 @@ static u8 status_read() {
 
 u8 ppu_read(u32 address) {
     if ((address & 7) == 7) ppu_event_catchup();
+    if ((address & 7) == 2) ppu_event_status();
     switch (address & 7) {
         case 2:
             return status_read();
