@@ -24,9 +24,17 @@ static void event_0() {
 
 static void event_2() { nmilock = nes->nmienable; }
 
-// Two CPU cycles after the flag: a $2000 write after cycle 2 changes nothing for this frame.
-static void event_6() {
-    if (nmilock) dead6502_nmi();
+// The NMI's edge, a few cycles after the flag as reads see it. The CPU looks at its NMI input before an
+// instruction's last cycle: an edge that came before that is taken right after the instruction, a later one
+// only after the next instruction. A $2000 write after cycle 2 changes nothing for this frame.
+constexpr i32 NMI_EDGE = 10;
+constexpr i32 NMI_SEEN = 4;  // PPU cycles from the edge to the end of the instruction that takes it at once
+static void event_nmi() {
+    if (!nmilock) return;
+    if (ppucycles - NMI_EDGE >= NMI_SEEN)
+        dead6502_nmi();
+    else
+        dead6502_nmi_next();
 }
 
 static void event_6820() {
@@ -102,7 +110,7 @@ static constexpr std::array<ppu_event_t, PPU_EVENTS> make_events() {
     std::array<ppu_event_t, PPU_EVENTS> e{};
     e[0] = {0, event_0};
     e[1] = {2, event_2};
-    e[2] = {6, event_6};
+    e[2] = {NMI_EDGE, event_nmi};
     e[3] = {20 * 341, event_6820};
     e[4] = {20 * 341 + 256, event_7076};
     e[5] = {20 * 341 + 328, event_7148};
@@ -180,6 +188,12 @@ u64 ppu_linestart(int line) {
 }
 
 int ppu_event_frame() { return sched_frame(); }
+
+// The flag's clear at the end of vertical blank is performed after the instruction that crosses it; an NMI
+// enabled by a write less than a PPU cycle before that clear is too short for the CPU to see.
+bool ppu_event_vblankending() {
+    return curevent == 3 && static_cast<u32>(ppucycles) + 1u >= static_cast<u32>(events[3].cycle);
+}
 
 // Register accesses run inside an instruction, but the table is performed after it: an access past an
 // entry's cycle (a line's draw at 256, its sprites and board hook at 340) first performs the entry, so a

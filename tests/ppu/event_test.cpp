@@ -44,7 +44,7 @@ TEST_F(PpuEvent, TableShape) {
     ASSERT_EQ(ppu_events.size(), 488u);
     EXPECT_EQ(ppu_events[0].cycle, 0);
     EXPECT_EQ(ppu_events[1].cycle, 2);
-    EXPECT_EQ(ppu_events[2].cycle, 6);
+    EXPECT_EQ(ppu_events[2].cycle, 10);
     EXPECT_EQ(ppu_events[3].cycle, 6820);
     EXPECT_EQ(ppu_events[4].cycle, 7076);
     EXPECT_EQ(ppu_events[5].cycle, 7148);
@@ -99,7 +99,7 @@ TEST_F(PpuEvent, CarriedCyclesPerformTheEarlyEventsBeforeTheFirstInstruction) {
     struct {
         i32 start;
         u16 pushed;
-    } cases[] = {{0, 0x8001}, {2, 0x8001}, {5, 0x8001}, {6, 0x8000}, {20, 0x8000}};
+    } cases[] = {{0, 0x8003}, {2, 0x8002}, {5, 0x8002}, {10, 0x8001}, {20, 0x8000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start);
         dead6502_reset();
