@@ -29,6 +29,7 @@ u32 ppu_event_reached();
 int ppu_event_step();           // one instruction plus the events it reaches
 void ppu_event_catchup();       // from a register access: performs the entries the access has passed
 void ppu_event_status();        // from a $2002 read: draws a line early where sprite 0 may hit before the access
+void ppu_event_bgwrite();       // from a $2001 write, before it: the odd frame's skip may be decided already
 bool ppu_event_vblankending();  // the end of vertical blank is less than a PPU cycle away (a $2000 write)
 
 // Rendering raises PPU address line 12 once a line when the sprite and the background fetches use different

@@ -140,6 +140,7 @@ void ppu_write(u32 address, u8 value) {
             nes->scrolltemp = (nes->scrolltemp & 0x73FF) | ((value & 3u) << 10);
             break;
         case 1:
+            ppu_event_bgwrite();
             palette_setactive((value >> 5) & 7);
             nes->control1 = value;
             break;

@@ -47,7 +47,7 @@ TEST_F(PpuEvent, TableShape) {
     EXPECT_EQ(ppu_events[2].cycle, 10);
     EXPECT_EQ(ppu_events[3].cycle, 6820);
     EXPECT_EQ(ppu_events[4].cycle, 7076);
-    EXPECT_EQ(ppu_events[5].cycle, 7148);
+    EXPECT_EQ(ppu_events[5].cycle, 7166);
     EXPECT_EQ(ppu_events[486].cycle, 89341);
     EXPECT_EQ(ppu_events[487].cycle, -1);
     EXPECT_EQ(ppu_events[487].handler, nullptr);
@@ -60,8 +60,9 @@ TEST_F(PpuEvent, LineHookSeesEveryLineOnceInOrder) {
     ASSERT_EQ(linecalls.size(), 261u);
     for (int i = 0; i < 261; i++) EXPECT_EQ(linecalls[i].a, i);
     for (int i = 0; i <= 20; i++) EXPECT_EQ(linecalls[i].b, 341) << i;
-    // From cycle 7148 to line 21's cycle 340 is 353, then 341 a line, give or take one instruction.
-    EXPECT_NEAR(linecalls[21].b, 353, 6);
+    // From the pre-render line's end (cycle 7166) to line 21's cycle 340 is 335, then 341 a line, give or take
+    // one instruction.
+    EXPECT_NEAR(linecalls[21].b, 335, 6);
     int total = 0;
     for (int i = 22; i < 261; i++) {
         EXPECT_NEAR(linecalls[i].b, 341, 6) << i;
