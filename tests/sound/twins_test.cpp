@@ -7,10 +7,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "sound/s_FDS.hpp"
 #include "sound/s_FME7.hpp"
+#include "sound/s_MMC5.hpp"
 #include "sound/s_N106.hpp"
+#include "sound/s_VRC6.hpp"
 
 namespace {
 
@@ -129,6 +132,60 @@ TEST(Twins, Fds) {
         FDSsound_Write(0x4089, 0x00);
         for (auto [a, v] : program) FDSsound_Write(a, v);
         hold_to_twin("FDS", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
+    }
+}
+
+// Each program, then a second set of writes mid-note (a new period, a disable, a halt) on the same state.
+TEST(Twins, Vrc6) {
+    using writes_t = std::vector<std::pair<u32, u8>>;
+    const std::pair<writes_t, writes_t> programs[] = {
+        // Three voices at musical pitches; then a shorter period and pulse 2 off.
+        {{{0x9000, 0x48},
+          {0x9001, 0x56},
+          {0x9002, 0x83},
+          {0xA000, 0x5A},
+          {0xA001, 0xF8},
+          {0xA002, 0x82},
+          {0xB000, 0x1C},
+          {0xB001, 0xAB},
+          {0xB002, 0x81}},
+         {{0x9001, 0x20}, {0xA002, 0x02}, {0xB000, 0x3F}}},
+        // Periods shifted by $9003 (short steps, several per span); then halted, then running again.
+        {{{0x9003, 0x02}, {0x9000, 0x8F}, {0x9001, 0x10}, {0x9002, 0x80}, {0xB000, 0x2A}, {0xB002, 0x8F}},
+         {{0x9003, 0x01}}},
+        {{{0x9003, 0x04}, {0xA000, 0x37}, {0xA001, 0x00}, {0xA002, 0x8F}, {0xB000, 0x08}, {0xB002, 0x80}},
+         {{0x9003, 0x00}, {0xB001, 0x05}}},
+    };
+    for (const auto &[program, then] : programs) {
+        VRC6sound_Load();
+        for (auto [a, v] : program) VRC6sound_Write(a, v);
+        hold_to_twin("VRC6", VRC6sound_Get, VRC6sound_GetSteps, VRC6sound_State, 1500);
+        for (auto [a, v] : then) VRC6sound_Write(a, v);
+        hold_to_twin("VRC6 then", VRC6sound_Get, VRC6sound_GetSteps, VRC6sound_State, 1500);
+    }
+}
+
+TEST(Twins, Mmc5) {
+    using writes_t = std::vector<std::pair<u32, u8>>;
+    const std::pair<writes_t, writes_t> programs[] = {
+        // Constant volume and a decaying envelope with length counters; then new notes and a PCM level.
+        {{{0x5015, 0x03},
+          {0x5000, 0xB8},
+          {0x5002, 0xAB},
+          {0x5003, 0x09},
+          {0x5004, 0x43},
+          {0x5006, 0x7C},
+          {0x5007, 0x21}},
+         {{0x5002, 0x10}, {0x5003, 0x00}, {0x5011, 0x40}, {0x5015, 0x01}}},
+        // A looping envelope at the shortest periods (a step every few cycles).
+        {{{0x5015, 0x01}, {0x5000, 0x61}, {0x5002, 0x01}, {0x5003, 0x00}}, {{0x5000, 0x30}, {0x5015, 0x00}}},
+    };
+    for (const auto &[program, then] : programs) {
+        MMC5sound_Load();
+        for (auto [a, v] : program) MMC5sound_Write(a, v);
+        hold_to_twin("MMC5", MMC5sound_Get, MMC5sound_GetSteps, MMC5sound_State, 1500);
+        for (auto [a, v] : then) MMC5sound_Write(a, v);
+        hold_to_twin("MMC5 then", MMC5sound_Get, MMC5sound_GetSteps, MMC5sound_State, 1500);
     }
 }
 
