@@ -100,7 +100,7 @@ static i32 mmc5_pulses(int cycles) {
     return sum;
 }
 
-i32 MMC5sound_GetSteps(int cycles) {
+[[gnu::noinline]] i32 MMC5sound_GetSteps(int cycles) {
     mmc5_flush();
     const i32 out = cycles <= 0 ? held : apu_div(mmc5_pulses(cycles) * PULSE_UNIT, cycles) + MMC5sound.pcm * PCM_UNIT;
     mmc5_hold();

@@ -161,7 +161,7 @@ static i32 vrc6_steps(int cycles) {
     return apu_div(sum * UNIT, cycles);
 }
 
-i32 VRC6sound_GetSteps(int cycles) {
+[[gnu::noinline]] i32 VRC6sound_GetSteps(int cycles) {
     vrc6_flush();
     const i32 out = vrc6_steps(cycles);
     vrc6_hold();

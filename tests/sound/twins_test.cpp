@@ -71,12 +71,11 @@ TEST(Twins, Fme7) {
             FME7sound_Write(0xC000, r);
             FME7sound_Write(0xE000, v);
         }
-        // The envelope counter runs on unseen while the envelope holds; only the output is compared.
-        hold_to_twin("5B", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 3000, false);
+        hold_to_twin("5B", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 3000);
         // A shortened period mid-note acts at the next tick.
         FME7sound_Write(0xC000, 0);
         FME7sound_Write(0xE000, 2);
-        hold_to_twin("5B shortened", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 200, false);
+        hold_to_twin("5B shortened", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 200);
     }
 }
 
