@@ -37,16 +37,21 @@ static_assert(EXPSOUND_BLOCKSIZE == HEADER + std::size(chips) * AREA);
 constexpr u8 LAYOUT = 1;
 
 u8 attached;
-// The Get of each attached chip, so the sample loop only visits those, and what the sample loop calls:
-// the one chip's Get, the sum of several, or none.
+// The Get of each attached chip, so the sample loop only visits those.
 i32 (*active[std::size(chips)])(int cycles);
 int nactive;
-i32 (*input)(int cycles);
 const soundchip_t *other;  // a chip record of none of the kinds above, attached through apu_setext
-i32 lastin;                // the sum before the DC filter
-i32 dcout;                 // the filter's output
 
 }  // namespace
+
+namespace expsound_mix {
+i32 (*input)(int cycles);
+i32 lastin;
+i32 dcout;
+}  // namespace expsound_mix
+using expsound_mix::dcout;
+using expsound_mix::input;
+using expsound_mix::lastin;
 
 u8 expsound_attached() { return attached; }
 
@@ -101,16 +106,7 @@ void expsound_attachchip(const soundchip_t *chip) {
     if (other->Load) other->Load();
 }
 
-i32 expsound_get(int cycles) {
-    // A chip record of another kind is attached alone and gives its contribution as it is.
-    if (!input) return other && other->Get ? other->Get(cycles) : 0;
-    const i32 in = input(cycles);
-    // One-pole high-pass with a time constant of 16384 CPU cycles (about 17 Hz).
-    const int k = cycles < 16384 ? cycles : 16384;
-    dcout += in - lastin - static_cast<i32>((static_cast<long long>(dcout) * k) >> 14);
-    lastin = in;
-    return dcout;
-}
+i32 expsound_other(int cycles) { return other && other->Get ? other->Get(cycles) : 0; }
 
 void expsound_sync() { apu_run(sched_accesscycle()); }
 
