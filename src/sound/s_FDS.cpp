@@ -17,6 +17,11 @@ static constexpr i32 master_vol[4] = {30, 20, 15, 12};
 static constexpr i32 GAIN = 20690;
 
 static bool wave_halted() { return FDSsound.regs[3] & 0x80; }
+
+// $4023 bit 1 on the disk system: clear, the sound registers ignore writes and the unit stands silent.
+static bool soundon = true;
+
+void FDSsound_Enable(bool on) { soundon = on; }
 static bool mod_halted() { return FDSsound.regs[7] & 0x80; }
 
 u32 FDSsound_Pitch() {
@@ -146,6 +151,7 @@ static i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
 i32 FDSsound_GetTicks(int cycles) {
     fdssound_t &s = FDSsound;
     if (cycles <= 0) return s.filtered;
+    if (!soundon) return fds_filter(s, 0, cycles);
     fds_envelopes(s, cycles);
     // The output holds its level while the wave RAM is open for writing.
     const bool hold = s.regs[9] & 0x80;
@@ -248,6 +254,7 @@ static i32 fds_get_general(int cycles) {
 // its table steps.
 i32 FDSsound_Get(int cycles) {
     fdssound_t &s = FDSsound;
+    if (!soundon) return cycles <= 0 ? s.filtered : fds_filter(s, 0, cycles);
     if (cycles < s.prescaler || (s.regs[9] & 0x80) || wave_halted()) return fds_get_general(cycles);
     const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
     if (!envidle) fds_envelopes(s, cycles);
@@ -280,6 +287,7 @@ i32 FDSsound_Get(int cycles) {
 }
 
 void FDSsound_Write(u32 address, u8 value) {
+    if (!soundon) return;
     expsound_sync();
     fdssound_t &s = FDSsound;
     if (address >= 0x4040 && address <= 0x407F) {
@@ -354,6 +362,7 @@ u8 FDSsound_Read(u32 address) {
 }
 
 void FDSsound_Load() {
+    soundon = true;
     FDSsound = {};
     FDSsound_Reset();
 }
