@@ -177,6 +177,7 @@ i32 FDSsound_GetTicks(int cycles) {
 static i32 fds_get_general(int cycles) {
     fdssound_t &s = FDSsound;
     if (cycles <= 0) return s.filtered;
+    if (!soundon) return fds_filter(s, 0, cycles);
     if (cycles < s.prescaler) {
         fds_envelopes(s, cycles);
         s.prescaler -= cycles;
@@ -254,8 +255,7 @@ static i32 fds_get_general(int cycles) {
 // its table steps.
 i32 FDSsound_Get(int cycles) {
     fdssound_t &s = FDSsound;
-    if (!soundon) return cycles <= 0 ? s.filtered : fds_filter(s, 0, cycles);
-    if (cycles < s.prescaler || (s.regs[9] & 0x80) || wave_halted()) return fds_get_general(cycles);
+    if (cycles < s.prescaler || (s.regs[9] & 0x80) || wave_halted() || !soundon) return fds_get_general(cycles);
     const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
     if (!envidle) fds_envelopes(s, cycles);
     // Cycles after the span's last tick.
