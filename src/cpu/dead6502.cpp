@@ -27,6 +27,12 @@ static u16 addrtmp;     // last branch target
 static u8 nztable[256];
 static u8 cycletable[256];
 static bool nmidelay;  // the pending NMI waits for one more instruction
+// CLI, SEI and PLP change I after the interrupt poll on their own last cycles, so the instruction after
+// them still runs under the old mask: an IRQ waits one more instruction after CLI, and one pending at SEI
+// is still taken. 1: masked, 2: unmasked, for the check before the instruction at `irqpollpc` only.
+static u8 irqpoll;
+static u16 irqpollpc;
+static bool (*irqheld)();  // whether a source still holds the IRQ line when one is taken
 static u8 irqcycles = 7;
 static u8 nmicycles = 7;
 // The clock at which the run loop's quick steps stop. Whatever needs a look between steps clears it:
@@ -487,22 +493,35 @@ static void op_jmp_ind() {
     data->pc = static_cast<u16>(lo | hi << 8);
 }
 static void op_php_imp() { push(data->p | FLAG_B); }
+// Before a change of I by CLI, SEI or PLP: the next check still sees the old mask. The next step always
+// goes through the interrupt check, which spends the latch, so it never outlives the instruction after.
+static inline void latchmask(u8 newp) {
+    const u8 old = data->p & FLAG_I;
+    if (old == (newp & FLAG_I)) return;
+    irqpoll = old ? 1 : 2;
+    irqpollpc = data->pc;
+    runlimit = 0;
+}
 static void op_plp_imp() {
-    data->p = pull() | FLAG_U;
-    if (data->pending) runlimit = 0;
+    const u8 p = pull() | FLAG_U;
+    latchmask(p);
+    data->p = p;
 }
 static void op_pha_imp() { push_ram(data->a); }
 static void op_pla_imp() { setnz(data->a = pull_ram()); }
 static void op_clc_imp() { data->p &= static_cast<u8>(~FLAG_C); }
 static void op_cld_imp() { data->p &= static_cast<u8>(~FLAG_D); }
 static void op_cli_imp() {
+    latchmask(data->p & static_cast<u8>(~FLAG_I));
     data->p &= static_cast<u8>(~FLAG_I);
-    if (data->pending) runlimit = 0;
 }
 static void op_clv_imp() { data->p &= static_cast<u8>(~FLAG_V); }
 static void op_sec_imp() { data->p |= FLAG_C; }
 static void op_sed_imp() { data->p |= FLAG_D; }
-static void op_sei_imp() { data->p |= FLAG_I; }
+static void op_sei_imp() {
+    latchmask(data->p | FLAG_I);
+    data->p |= FLAG_I;
+}
 static void op_tax_imp() { setnz(data->x = data->a); }
 static void op_tay_imp() { setnz(data->y = data->a); }
 static void op_tsx_imp() { setnz(data->x = data->s); }
@@ -1124,11 +1143,13 @@ void dead6502_init() {
     burn = 0;
     stepflags = 0;
     nmidelay = false;
+    irqpoll = 0;
     yielded = false;
     waitcache.pc = 0x10000;
 }
 
 void dead6502_setdata(dead6502data_t *context) { data = context; }
+void dead6502_setirqheld(bool (*held)()) { irqheld = held; }
 dead6502data_t *dead6502_getdata() { return data; }
 
 void dead6502_reset() {
@@ -1137,6 +1158,7 @@ void dead6502_reset() {
     data->p = 0x24;
     data->pending = 0;
     nmidelay = false;
+    irqpoll = 0;
     data->totalcycles = 0;
     addr = 0;
     waitcache.pc = 0x10000;
@@ -1146,6 +1168,11 @@ void dead6502_reset() {
 // Enters a pending interrupt, setting the step's cycles; false when none can be entered now.
 // Kept out of line so the instruction path needs no saved registers.
 [[gnu::noinline]] static bool interrupt(dead6502data_t *d) {
+    bool masked = d->p & FLAG_I;
+    if (irqpoll) {
+        if (d->pc == irqpollpc) masked = irqpoll == 1;
+        irqpoll = 0;
+    }
     // Raised on an instruction's last cycle, an NMI is seen only after the next one.
     if (nmidelay) {
         nmidelay = false;
@@ -1161,7 +1188,7 @@ void dead6502_reset() {
         d->pending &= static_cast<u8>(~1);
         return true;
     }
-    if ((d->pending & 2) && !(d->p & FLAG_I)) {
+    if ((d->pending & 2) && !masked) {
         cyclesexec = burn;
         burn = 0;
         d->p &= static_cast<u8>(~(FLAG_B | FLAG_D));
@@ -1169,6 +1196,7 @@ void dead6502_reset() {
         d->p |= FLAG_I;
         cyclesexec += irqcycles;
         d->pending &= static_cast<u8>(~2);
+        if (irqheld && irqheld()) d->pending |= 2;
         return true;
     }
     return false;
@@ -1186,7 +1214,7 @@ static inline void execute(dead6502data_t *d, u16 opaddr, u8 opcode) {
 // A pending interrupt or an opcode fetched through a handler: kept out of line, so the usual step calls
 // nothing before the opcode's handler and keeps nothing in saved registers across it.
 [[gnu::noinline]] static void step_slow(dead6502data_t *d) {
-    if (d->pending && interrupt(d)) return;
+    if ((d->pending || irqpoll) && interrupt(d)) return;
     const u16 opaddr = d->pc;
     execute(d, opaddr, oprd(opaddr));
 }
@@ -1194,7 +1222,7 @@ static inline void execute(dead6502data_t *d, u16 opaddr, u8 opcode) {
 static inline void step(dead6502data_t *d) {
     const u32 opaddr = d->pc;
     const u8 *const page = d->opreadpages[opaddr >> 12];
-    if (d->pending || !page)
+    if (d->pending || irqpoll || !page)
         step_slow(d);
     else
         execute(d, opaddr, page[opaddr & pagemask[opaddr >> 12]]);
@@ -1405,7 +1433,7 @@ static inline void quickstep(dead6502data_t *d) {
         }
         runlimit = until;
         *clock = static_cast<i32>(clk);
-        if (burn || interrupt_due(d)) {
+        if (burn || irqpoll || interrupt_due(d)) {
             step(d);
             clk += 3 * static_cast<u32>(cyclesexec);
             continue;

@@ -20,11 +20,13 @@ constexpr u32 DEAD6502_BADOPCODE = 0x80000000u;
 void dead6502_init();                            // builds the flag and cycle tables
 void dead6502_setdata(dead6502data_t *context);  // the context every later call works on
 dead6502data_t *dead6502_getdata();
-void dead6502_reset();           // registers to power-on values, PC from $FFFC
-u32 dead6502_step();             // cycles of one step; bit 31 set on an unimplemented opcode
-void dead6502_nmi();             // pending |= 1
-void dead6502_nmi_next();        // pending |= 1, taken after the next instruction (a write on the last cycle)
-void dead6502_irq();             // pending |= 2
+void dead6502_reset();     // registers to power-on values, PC from $FFFC
+u32 dead6502_step();       // cycles of one step; bit 31 set on an unimplemented opcode
+void dead6502_nmi();       // pending |= 1
+void dead6502_nmi_next();  // pending |= 1, taken after the next instruction (a write on the last cycle)
+void dead6502_irq();       // pending |= 2
+// The IRQ line is a level: a source whose flag stays set asks again once its interrupt is taken.
+void dead6502_setirqheld(bool (*held)());
 void dead6502_burn(int cycles);  // charged at the start of the next step
 // Ends the run's quick steps after the step in progress and has the run call `reached` for a new `until`.
 void dead6502_yield();

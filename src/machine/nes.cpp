@@ -75,6 +75,7 @@ void nes_init() {
     ppu_event_init();
     sched_init();
     nes->apuctx = apu_create(0, 16000, 60, 16, dead6502_irq);
+    dead6502_setirqheld(apu_irq);
     if (nes->apuctx) nes->apuctx->mixmask = config.soundenabled ? static_cast<u8>(config.soundchannels & 0xFF) : 0;
     apu_setcontext(nes->apuctx);
     palette_generate(nes->hue, nes->saturation);

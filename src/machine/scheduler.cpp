@@ -38,7 +38,11 @@ void sched_remove(const sched_source_t *source) {
 
 static inline u64 clock_now() { return framestart + static_cast<u32>(ppucycles); }
 
+u64 sched_framestart() { return framestart; }
+
 u64 sched_cycle() { return clock_now() / 3; }
+
+void sched_align() { framestart += (3 - clock_now() % 3) % 3; }
 
 // The last cycle of what the instruction has run so far is where its register access falls.
 u64 sched_accesscycle() {

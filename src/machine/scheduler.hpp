@@ -31,7 +31,12 @@ constexpr int SCHED_SOURCES = 8;
 void sched_init();                            // no sources, the clock at 0
 int sched_add(const sched_source_t *source);  // 0 added (or already there), 1 the table is full (logged)
 void sched_remove(const sched_source_t *source);
-u64 sched_cycle();        // the CPU cycle at the start of the instruction in progress (between steps: now)
+u64 sched_framestart();  // PPU cycles from the machine's start to the start of the current frame
+u64 sched_cycle();       // the CPU cycle at the start of the instruction in progress (between steps: now)
+// After the frame's count was set from a state: moves the frame's start on by up to two PPU cycles so
+// instructions begin on whole CPU cycles again, as in the machine that saved it. Sources count in CPU
+// cycles, so only then do their due cycles fall between the same instructions.
+void sched_align();
 u64 sched_accesscycle();  // from a register handler: the cycle of the instruction's current access
 void sched_changed();     // a source's next cycle moved earlier during the instruction in progress
 int sched_frame();        // runs one frame: 0 at its end, 1 when the CPU met an unimplemented opcode

@@ -12,6 +12,7 @@
 
 u8 screenline[4608];
 sprtemp_t sprtemp[8];
+int ppu_hitx;
 
 namespace {
 // Stands in for a pattern or nametable page a board left unmapped, so such a page draws as colour 0.
@@ -289,6 +290,7 @@ void drawspriteline(u8 *line) {
                 const u32 colour = ((j < 4 ? p0 : p1) >> (8 * (j & 3))) & 3;
                 if (colour && (bg[s.x + j] & 3)) {
                     nes->status |= 0x40;
+                    ppu_hitx = s.x + j;
                     s.kind = 0;
                     break;
                 }

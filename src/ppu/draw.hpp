@@ -14,6 +14,7 @@ static_assert(sizeof(sprtemp_t) == 16);
 
 extern u8 screenline[4608];  // visible 256 pixels at offset 8
 extern sprtemp_t sprtemp[8];
+extern int ppu_hitx;  // the pixel of the last sprite-0 hit the drawing found
 
 void ppu_getsprites();
 // Every write to sprite memory (register, DMA, a loaded state) calls this.

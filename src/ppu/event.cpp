@@ -49,10 +49,23 @@ static void event_7148() {
     lastppucycles = ppucycles;
 }
 
-static void event_line_256() {
-    if (nes->control1 & 0x18) nes->scroll = (nes->scroll & ~0x041Fu) | (nes->scrolltemp & 0x041F);
+// The line is drawn whole with the registers as they stand at its cycle 256; then, as the hardware's
+// fetches do, the vertical position moves on (cycle 256) and the horizontal one is reloaded from the
+// temporary address (cycle 257) for the next line: a horizontal scroll written before cycle 257 of line N
+// shows from line N+1, as on the console.
+static bool drawnearly;       // the line was drawn at an access in its second half, before its cycle 256
+static u32 hitat;             // the frame cycle from which a sprite-0 hit found early shows, 0: none waiting
+constexpr u32 HIT_DELAY = 2;  // PPU cycles from pixel x's cycle x to a $2002 read that sees its hit
+static void drawline() {
     ppu_drawline(screenline);
     video_updateline(nes->scanline, screenline + 8);
+}
+
+static void event_line_256() {
+    if (!drawnearly) drawline();
+    if (hitat) nes->status |= 0x40;
+    hitat = 0;
+    drawnearly = false;
     if (nes->control1 & 0x18) {
         u32 v = nes->scroll;
         if ((v & 0x7000) != 0x7000) {
@@ -70,7 +83,7 @@ static void event_line_256() {
             }
             v = (v & ~0x03E0u) | (y << 5);
         }
-        nes->scroll = v;
+        nes->scroll = (v & ~0x041Fu) | (nes->scrolltemp & 0x041F);
     }
 }
 
@@ -156,11 +169,65 @@ u32 ppu_event_begin() {
     // can restore any number; either would fire the whole table at once, so such a frame starts at cycle 0.
     if (ppucycles < 0 || ppucycles >= PPU_FRAMECYCLES) ppucycles = 0;
     curevent = 0;
+    drawnearly = false;
+    hitat = 0;
     events[curevent++].handler();
     return ppu_event_reached();
 }
 
+u64 ppu_linestart(int line) {
+    return sched_framestart() + static_cast<u32>(line * 341 - (line > 20 ? scanline20_deadcycle : 0));
+}
+
 int ppu_event_frame() { return sched_frame(); }
+
+// Register accesses run inside an instruction, but the table is performed after it: an access past an
+// entry's cycle (a line's draw at 256, its sprites and board hook at 340) first performs the entry, so a
+// split written in the horizontal blank never reaches the line already shown. Only the lines' entries:
+// the vertical blank's flag and NMI keep the instruction-boundary timing their tests were measured with.
+void ppu_event_catchup() {
+    if (curevent < 6) return;
+    const int ran = dead6502_getcycles();
+    const u32 at = static_cast<u32>(ppucycles) + 3u * static_cast<u32>(ran > 0 ? ran - 1 : 0);
+    while (at >= static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle))
+        events[curevent++].handler();
+    // A write in the second half of a line shows on the console over less than half of it: the line is
+    // drawn as it stood, and the write counts from the next one. The vertical step at 256 still follows.
+    if (!drawnearly && events[curevent].handler == event_line_256 &&
+        at + 128 >= static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle)) {
+        drawline();
+        drawnearly = true;
+    }
+}
+
+// A $2002 read on a line where sprite 0 may hit, at or past the sprite's first pixel: the line is drawn
+// now, as for a write in its second half, and a hit it finds shows from its pixel's cycle, not from the
+// line's end (a split timed from the hit would otherwise come most of a line late).
+
+void ppu_event_status() {
+    if (curevent < 6) return;
+    const int ran = dead6502_getcycles();
+    const u32 at = static_cast<u32>(ppucycles) + 3u * static_cast<u32>(ran > 0 ? ran - 1 : 0);
+    if (hitat) {
+        if (at >= hitat) {
+            nes->status |= 0x40;
+            hitat = 0;
+        }
+        return;
+    }
+    if (drawnearly || events[curevent].handler != event_line_256) return;
+    if ((nes->control1 & 0x18) != 0x18 || (nes->status & 0x40)) return;
+    const int top = nes->sprmem[0] + 1, height = (nes->control0 & 0x20) ? 16 : 8;
+    if (nes->scanline < top || nes->scanline >= top + height) return;
+    const u32 linestart = static_cast<u32>(events[curevent].cycle - 256 - scanline20_deadcycle);
+    if (at < linestart + nes->sprmem[3] + HIT_DELAY) return;
+    drawline();
+    drawnearly = true;
+    if ((nes->status & 0x40) && at < linestart + static_cast<u32>(ppu_hitx) + HIT_DELAY) {
+        nes->status &= static_cast<u8>(~0x40);
+        hitat = linestart + static_cast<u32>(ppu_hitx) + HIT_DELAY;
+    }
+}
 
 int ppu_event_step() {
     if (!run_step()) return 1;
@@ -170,8 +237,13 @@ int ppu_event_step() {
         ppucycles -= length;
         ended += static_cast<u32>(length);
         ppuframes++;
-        // The next frame starts over at entry 0, so stepping keeps vertical blank and NMI coming.
+        // The next frame starts over at entry 0, so stepping keeps vertical blank and NMI coming. Entry 0
+        // runs first, as at a frame's begin: it takes the last frame's dead cycle back, which would
+        // otherwise put every entry of this frame out of reach.
         curevent = 0;
+        drawnearly = false;
+        hitat = 0;
+        events[curevent++].handler();
         perform_due();
     }
     sched_catchup(ended);

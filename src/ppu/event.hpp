@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 
+#include "machine/nes.hpp"
 #include "types.hpp"
 
 constexpr i32 PPU_FRAMECYCLES = 262 * 341;  // 89342
@@ -25,4 +26,21 @@ int ppu_event_frame();  // 0 frame complete, 1 bad opcode (the machine's schedul
 // the frame ended (its length then taken off `ppucycles`).
 u32 ppu_event_begin();
 u32 ppu_event_reached();
-int ppu_event_step();  // one instruction plus the events it reaches
+int ppu_event_step();      // one instruction plus the events it reaches
+void ppu_event_catchup();  // from a register access: performs the entries the access has passed
+void ppu_event_status();   // from a $2002 read: draws a line early where sprite 0 may hit before the access
+
+// Rendering raises PPU address line 12 once a line when the sprite and the background fetches use different
+// pattern tables. Boards that count the rises get them through their line hook at cycle 340; one that must
+// act at the rise itself (an IRQ) asks for the line still to come and the cycle within it.
+// The line's PPU cycle of the rise under the current $2000/$2001, or -1: none. The sprite fetches (cycles
+// 257-320) come before the next line's first background tiles (321-336); 8x16 sprites fetch from $1000 for
+// every empty slot, so they count as the upper table.
+inline i32 ppu_a12_rise() {
+    if (!(nes->control1 & 0x18)) return -1;
+    const bool sprites_high = (nes->control0 & 0x28) != 0;
+    const bool background_high = (nes->control0 & 0x10) != 0;
+    if (sprites_high == background_high) return -1;
+    return sprites_high ? 260 : 324;
+}
+u64 ppu_linestart(int line);  // PPU cycle from the machine's start of board line 20-260 of this frame

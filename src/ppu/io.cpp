@@ -112,6 +112,8 @@ static u8 status_read() {
 }
 
 u8 ppu_read(u32 address) {
+    if ((address & 7) == 7) ppu_event_catchup();
+    if ((address & 7) == 2) ppu_event_status();
     switch (address & 7) {
         case 2:
             return status_read();
@@ -125,6 +127,7 @@ u8 ppu_read(u32 address) {
 }
 
 void ppu_write(u32 address, u8 value) {
+    ppu_event_catchup();
     switch (address & 7) {
         case 0:
             // Enabling NMI while the vertical-blank flag is up raises one at once; up to cycle 2 of the

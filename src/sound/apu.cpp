@@ -4,9 +4,12 @@
 #include "sound/apu.hpp"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
+#include "cart/chips/payload.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/scheduler.hpp"
 #include "platform/sound.hpp"
@@ -702,3 +705,63 @@ void apu_setext(apu_t *context, const soundchip_t *chip) {
 void apu_enable() { sound_setcallback(apu_process); }
 
 void apu_disable() { sound_setcallback(nullptr); }
+
+// A loaded state sets the machine's clock anywhere: the unit's own times move with it, so it neither
+// waits for the clock to come back nor catches up at once on time that never passed.
+void apu_rebase() {
+    const u64 now = sched_cycle();
+    if (now == apu.cycle) return;
+    // Unsigned: times already behind the unit's clock wrap on the way and come back.
+    const u64 delta = now - apu.cycle;
+    apu.cycle = now;
+    apu.nextsample += delta << 16;
+    apu.framestart += delta;
+    if (apu.framereset != NEVER) apu.framereset += delta;
+    apu.dmc.nexttick += delta;
+    sched_changed();
+}
+
+void apu_timing(int mode, u8 *data) {
+    if (mode != 0 && mode != 1) return;
+    if (mode == 1) apu_run(sched_cycle());
+    payload_t p = payload_open_sized(mode, data, APU_TIMINGBYTES);
+    dmc_t &d = apu.dmc;
+    u8 version = 1, step = static_cast<u8>(apu.framestep);
+    u32 since = static_cast<u32>(apu.cycle - apu.framestart);
+    u32 reset = apu.framereset == NEVER ? ~0u : static_cast<u32>(apu.framereset - apu.cycle);
+    u32 tick = static_cast<u32>(d.nexttick - apu.cycle);
+    u16 address = static_cast<u16>(d.address);
+    u32 bytes = static_cast<u32>(d.bytesleft), bits = static_cast<u32>(d.bitsleft);
+    bool status = apu.statusflag != 0;
+    payload_u8(p, version);
+    payload_u8(p, step);
+    payload_le32(p, since);
+    payload_le32(p, reset);
+    payload_u8(p, apu.pending4017);
+    payload_bool(p, status);
+    payload_le16(p, address);
+    payload_le32(p, bytes);
+    payload_le32(p, bits);
+    payload_le32(p, tick);
+    payload_u8(p, d.sample);
+    payload_u8(p, d.buffer);
+    payload_bool(p, d.bufferfull);
+    payload_bool(p, d.silence);
+    payload_bool(p, d.irqflag);
+    assert(p.pos <= APU_TIMINGBYTES);
+    if (mode == 1) return;
+    // The frame counter: the step must lie in its sequence and the time since its start within it.
+    const int steps = apu.framemode ? static_cast<int>(std::size(fivestep)) : static_cast<int>(std::size(fourstep));
+    const framestep_t *seq = apu.framemode ? fivestep : fourstep;
+    if (step >= steps || since > static_cast<u32>(seq[step].cycle)) step = 0, since = 0;
+    apu.framestep = step;
+    apu.framestart = apu.cycle - since;
+    apu.framereset = reset <= 4 ? apu.cycle + reset : NEVER;
+    apu.statusflag = status ? 1 : 0;
+    // The DMC: a byte count a sample can have, bits of one byte, the next bit within one period.
+    d.address = address;
+    d.bytesleft = static_cast<i32>(bytes <= 4081 ? bytes : 0);
+    d.bitsleft = static_cast<i32>(bits >= 1 && bits <= 8 ? bits : 8);
+    d.nexttick = apu.cycle + (tick <= static_cast<u32>(d.period) ? tick : static_cast<u32>(d.period));
+    sched_changed();
+}

@@ -156,6 +156,12 @@ void apu_write(u32 address, u8 value);
 u8 apu_read(u32 address);
 void apu_process(i16 *buffer, int count);  // synthesises count samples (rounded down to even) into buffer
 void apu_setchan(int channel, int on);     // channel 0-5 in or out of the mix
+// Where the frame counter stands in its sequence and a DMC transfer in progress, relative to the unit's clock,
+// so a state saved mid-frame goes on as the machine that saved it: mode 1 saves into, 0 loads from the
+// APU_TIMINGBYTES of `data` (after the registers' replay). Loaded values outside what the unit can hold are cut.
+void apu_rebase();  // the unit's clock and its due times moved to the machine's clock (after a state load)
+constexpr int APU_TIMINGBYTES = 32;
+void apu_timing(int mode, u8 *data);
 void apu_setfilter(int type);
 void apu_setext(apu_t *context, const soundchip_t *chip);
 void apu_enable();

@@ -11,7 +11,7 @@ static const u8 stateident[4] = {'N', 'S', 'T', 0};
 const char blockids[BLOCK_TYPES][4] = {
     {'?', '?', '?', 0},   {'N', 'E', 'S', 0},   {'C', 'P', 'U', 0},   {'P', 'P', 'U', 0},   {'A', 'P', 'U', 0},
     {'V', 'R', 'A', 'M'}, {'B', 'R', 'A', 'M'}, {'S', 'R', 'A', 'M'}, {'W', 'R', 'A', 'M'}, {'M', 'A', 'P', 'R'},
-    {'D', 'I', 'S', 'K'}, {'E', 'N', 'D', 0},   {'C', 'R', 'C', 0},   {'E', 'X', 'P', 'S'}};
+    {'D', 'I', 'S', 'K'}, {'E', 'N', 'D', 0},   {'C', 'R', 'C', 0},   {'E', 'X', 'P', 'S'}, {'A', 'P', 'U', 'T'}};
 const u32 blocksizes[BLOCK_TYPES] = {0,
                                      BLOCKSIZE_NES,
                                      BLOCKSIZE_CPU,
@@ -25,7 +25,8 @@ const u32 blocksizes[BLOCK_TYPES] = {0,
                                      BLOCKSIZE_DISK,
                                      0,
                                      BLOCKSIZE_CRC,
-                                     BLOCKSIZE_EXPS};
+                                     BLOCKSIZE_EXPS,
+                                     BLOCKSIZE_APUT};
 
 static int write_all(int file, const void *data, u32 size) {
     return file_write(file, data, static_cast<int>(size)) == static_cast<int>(size) ? 0 : 1;
@@ -61,6 +62,7 @@ int blocks_savestate(int file, const state_t *s) {
     bad |= blocks_save(file, BLOCK_CPU, s->cpu);
     bad |= blocks_save(file, BLOCK_PPU, s->ppu);
     bad |= blocks_save(file, BLOCK_APU, s->apu);
+    bad |= blocks_save(file, BLOCK_APUT, s->aput);
     bad |= blocks_save(file, BLOCK_MAPR, s->mapr);
     bad |= blocks_save(file, BLOCK_VRAM, s->vram);
     bad |= blocks_save(file, BLOCK_BRAM, s->bram);

@@ -16,6 +16,7 @@ enum {
     BLOCK_END,
     BLOCK_CRC,   // the CRC32 of the image the state was saved from
     BLOCK_EXPS,  // the cartridge sound chips; readers before it skip the block
+    BLOCK_APUT,  // the sound unit's frame counter position and DMC transfer; readers before it skip the block
 };
 
 constexpr u32 BLOCKSIZE_NES = 6177, BLOCKSIZE_CPU = 16, BLOCKSIZE_PPU = 284, BLOCKSIZE_APU = 22;
@@ -23,7 +24,8 @@ constexpr u32 BLOCKSIZE_VRAM = 4 + 16384, BLOCKSIZE_SRAM = 4 + 32768, BLOCKSIZE_
 constexpr u32 DISKSIDE_SIZE = 65500, DISK_MAXSIDES = 8;
 constexpr u32 BLOCKSIZE_DISK = 1 + DISK_MAXSIDES * DISKSIDE_SIZE;
 constexpr u32 BLOCKSIZE_EXPS = 12 + 6 * 384;
-constexpr int BLOCK_TYPES = BLOCK_EXPS + 1;
+constexpr u32 BLOCKSIZE_APUT = 32;
+constexpr int BLOCK_TYPES = BLOCK_APUT + 1;
 
 // Far more than all block types together (about 620 KB), with room for blocks of a newer writer.
 constexpr long STATE_MAXREAD = 4 * 1024 * 1024;
@@ -45,6 +47,7 @@ struct state_t {
     u8 disk[BLOCKSIZE_DISK];
     u8 crc[BLOCKSIZE_CRC];
     u8 exps[BLOCKSIZE_EXPS];  // byte 1 is the attached chips' bits: none, no block
+    u8 aput[BLOCKSIZE_APUT];
 };
 
 int blocks_saveheader(int file);  // 0 written, 1 short write

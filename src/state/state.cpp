@@ -15,6 +15,7 @@
 #include "fds/hle_fds.hpp"
 #include "fds/nes_fds.hpp"
 #include "machine/nes.hpp"
+#include "machine/scheduler.hpp"
 #include "platform/file.hpp"
 #include "platform/sound.hpp"
 #include "platform/stricmp.hpp"
@@ -31,6 +32,7 @@
 #include "state/blocks.hpp"
 
 static_assert(BLOCKSIZE_EXPS == EXPSOUND_BLOCKSIZE);
+static_assert(BLOCKSIZE_APUT == APU_TIMINGBYTES);
 
 namespace {
 const char *const suffixes[] = {".state", ".diskstate", ".sramstate", ".laststate", ".flash"};
@@ -130,6 +132,7 @@ void apply_ppu(const u8 *b) {
     nes->scanline = static_cast<i32>(get_le32(b + 272));
     ppucycles = static_cast<i32>(get_le32(b + 276));
     ppuframes = static_cast<i32>(get_le32(b + 280));
+    sched_align();
 }
 
 void apply_memory(const u8 *block, u8 *data, u32 size, u32 area) {
@@ -202,6 +205,7 @@ int nes_savestate(int file) {
     // The $4014 byte is never a sound register; it carries $4017 (frame counter mode and inhibit in bits 7
     // and 6) with bit 0 set to say so. Older files have 0 there and leave the frame counter as it runs.
     s->apu[0x14] = static_cast<u8>((nes->apuregs[0x17] & 0xC0) | 1);
+    apu_timing(1, s->aput);
     if (r) {
         fill_memory(s->vram, r->vram, r->vramsize, 16384, "CHR RAM");
         fill_memory(s->sram, r->sram, r->sramsize, 32768, "battery RAM");
@@ -234,6 +238,8 @@ auto payload_of(State &s, int type) -> decltype(&s.nes[0]) {
             return s.ppu;
         case BLOCK_APU:
             return s.apu;
+        case BLOCK_APUT:
+            return s.aput;
         case BLOCK_VRAM:
             return s.vram;
         case BLOCK_BRAM:
@@ -332,6 +338,7 @@ void apply_block(int type, u8 *b, rom_t *r) {
             apply_ppu(b);
             break;
         case BLOCK_APU:
+            apu_rebase();
             for (u32 i = 0; i < BLOCKSIZE_APU; i++) {
                 apu_write(0x4000 + i, b[i]);
                 nes->apuregs[i] = b[i];
@@ -341,6 +348,9 @@ void apply_block(int type, u8 *b, rom_t *r) {
                 nes->apuregs[0x17] = b[0x14] & 0xC0;
                 apu_setframecounter(nes->apuregs[0x17]);
             }
+            break;
+        case BLOCK_APUT:
+            apu_timing(0, b);
             break;
         case BLOCK_MAPR:
             if (nes->mapper && nes->mapper->state) nes->mapper->state(0, b + 1);
@@ -410,8 +420,8 @@ int nes_loadstate(int file) {
         return 1;
     }
     // Fixed order, whatever the file's: the board maps its banks before CHR RAM goes through the PPU map.
-    static constexpr int order[] = {BLOCK_NES,  BLOCK_CPU,  BLOCK_PPU,  BLOCK_APU,  BLOCK_MAPR, BLOCK_VRAM,
-                                    BLOCK_BRAM, BLOCK_SRAM, BLOCK_WRAM, BLOCK_DISK, BLOCK_EXPS};
+    static constexpr int order[] = {BLOCK_NES,  BLOCK_CPU,  BLOCK_PPU,  BLOCK_APU,  BLOCK_APUT, BLOCK_MAPR,
+                                    BLOCK_VRAM, BLOCK_BRAM, BLOCK_SRAM, BLOCK_WRAM, BLOCK_DISK, BLOCK_EXPS};
     for (int type : order) {
         if (!in->have[type]) continue;
         apply_block(type, payload_of(in->s, type), r);

@@ -13,6 +13,7 @@
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
+#include "ppu/event.hpp"
 
 static const size_t K = 1024;
 
@@ -62,7 +63,8 @@ TEST(Mmc3, Mappings) {
 
 namespace {
 
-// Drives the line hook as the frame timing does and collects the lines that raised the interrupt.
+// Drives the line hook as the frame timing does, at the hook's own cycle of a new frame each time (the
+// counter's rise may be due before or after the hook), and collects the lines that raised the interrupt.
 struct Mmc3Irq : ::testing::Test {
     rom_t *r = nullptr;
     std::vector<int> irqs;
@@ -74,6 +76,8 @@ struct Mmc3Irq : ::testing::Test {
     }
     void TearDown() override { detach(r); }
     void line(int l) {
+        if (l <= 20) ppucycles = 20 * 341 + 328;  // the vertical blank's lines and the pre-render line
+        if (l > 20 && l <= 260) ppucycles = l * 341 + 340;
         nes->mapper->line(l, 341);
         if (nes->cpu.pending & 2) irqs.push_back(l);
         nes->cpu.pending = 0;
@@ -82,6 +86,7 @@ struct Mmc3Irq : ::testing::Test {
         for (int l = from; l <= to; l++) line(l);
     }
     void frame() {
+        ppuframes++;
         lines(0, 20);
         lines(21, 260);
     }

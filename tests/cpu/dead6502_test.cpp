@@ -598,25 +598,63 @@ TEST_F(cpu_core, reset_state) {
     EXPECT_EQ(dead6502_getvector(3), 0);
 }
 
-// An IRQ waits while I is set and is taken right after the CLI; two requests make one entry.
+// An IRQ waits while I is set and is taken one instruction after the CLI (which changes I after its own
+// interrupt poll); two requests make one entry.
 TEST_F(cpu_core, irq_held_while_i_set_then_taken_after_cli) {
-    poke(b, 0x9000, {0xEA, 0x58, 0xEA});
+    poke(b, 0x9000, {0xEA, 0x58, 0xEA, 0xEA});
     dead6502_irq();
     dead6502_irq();
     EXPECT_EQ(dead6502_step(), 2u);  // NOP: I is set after reset
     EXPECT_EQ(b.ctx.pc, 0x9001);
     EXPECT_EQ(dead6502_step(), 2u);  // CLI
-    b.ctx.p |= 0x18;                 // B and D must not reach the pushed P
+    EXPECT_EQ(dead6502_step(), 2u);  // the NOP after it still runs under the old mask
+    EXPECT_EQ(b.ctx.pc, 0x9003);
+    b.ctx.p |= 0x18;  // B and D must not reach the pushed P
     EXPECT_EQ(dead6502_step(), 7u);
     EXPECT_EQ(b.ctx.pc, 0xB000);
     EXPECT_EQ(peek(b, 0x1FF), 0x90);
-    EXPECT_EQ(peek(b, 0x1FE), 0x02);
+    EXPECT_EQ(peek(b, 0x1FE), 0x03);
     EXPECT_EQ(peek(b, 0x1FD) & 0x18, 0);
     EXPECT_TRUE(b.ctx.p & 0x04);
     EXPECT_EQ(b.ctx.pending, 0);
     poke(b, 0xB000, {0xEA});
     EXPECT_EQ(dead6502_step(), 2u);  // no second entry
     EXPECT_EQ(b.ctx.pc, 0xB001);
+}
+
+// SEI and PLP also change I after their own poll: an IRQ waiting at SEI is still taken after it, one
+// waiting at a PLP that clears I only after the next instruction. The old mask holds for that one check
+// only: an IRQ raised later, when the loop comes back to the same instruction, sees I as it is.
+TEST_F(cpu_core, mask_changes_take_effect_one_instruction_late) {
+    struct {
+        const char *name;
+        u8 p;              // P before the program
+        int raised_at;     // the step before which the IRQ is raised
+        u16 entered_from;  // the return address pushed, 0: no entry in the steps
+    } cases[] = {
+        {"SEI, an IRQ raised as it ends: taken after it", 0x20, 1, 0x9001},
+        {"PLP clearing I: the next NOP still runs", 0x24, 0, 0x9002},
+        {"SEI, an IRQ raised when the loop is back after it: masked", 0x20, 3, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dead6502_reset();
+        b.ctx.p = c.p;
+        b.ctx.s = 0xFD;
+        if (c.p & 0x04)
+            poke(b, 0x9000, {0x28, 0xEA, 0xEA, 0xEA});  // PLP (of $20 on the stack); NOP; NOP
+        else
+            poke(b, 0x9000, {0x78, 0xEA, 0x4C, 0x01, 0x90});  // SEI; loop: NOP; JMP loop
+        poke(b, 0x1FE, {0x20});
+        u16 entered = 0;
+        for (int i = 0; i < 6 && !entered; i++) {
+            if (i == c.raised_at) dead6502_irq();
+            dead6502_step();
+            if (b.ctx.pc == 0xB000)
+                entered = static_cast<u16>(peek(b, 0x102 + b.ctx.s) | peek(b, 0x103 + b.ctx.s) << 8);
+        }
+        EXPECT_EQ(entered, c.entered_from);
+    }
 }
 
 TEST_F(cpu_core, nmi_before_irq_and_leaves_i_alone) {

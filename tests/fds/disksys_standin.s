@@ -14,6 +14,8 @@ reset:
     cld
     ldx #$FF
     txs
+    lda #$40            ; no frame interrupt: the sound unit's flag would hold the IRQ line
+    sta $4017
     lda #$00
     sta count
     sta done

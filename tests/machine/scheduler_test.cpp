@@ -1,4 +1,4 @@
-// Machine time: the run loop with the sound unit as a source of due cycles, against single steps; and a
+// Machine time: the run loop with the sound unit and boards as sources of due cycles, against single steps; and a
 // tone written to $4011 in a timed loop comes out at its pitch.
 #include "machine/scheduler.hpp"
 
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cart/boards/boards.hpp"
+#include "cart/cart_support.hpp"
+#include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/memory.hpp"
@@ -92,6 +94,89 @@ TEST(scheduler, run_loop_with_sound_sources_matches_stepping) {
     EXPECT_EQ(stepped.cpu.a, ran.cpu.a);
     EXPECT_EQ(stepped.cpu.p, ran.cpu.p);
     EXPECT_EQ(stepped.clock, ran.clock);
+}
+
+// Boards as sources: the MMC3's counter raising its IRQ at the fetch that raises A12 (the pattern tables
+// swapped by every interrupt, so the rise moves between cycles 260 and 324, and $2006 making edges of its
+// own), and the event board's timer reaching its limit and asking again while it stays there. The program
+// waits in a loop the run loop takes at once; two frames by the run loop must leave what single steps leave.
+TEST(scheduler, run_loop_with_board_sources_matches_stepping) {
+    struct {
+        const char *name;
+        int mapper, prg16, chr8;
+        u32 code;  // image offset of the program, which the reset vector names
+        u16 origin;
+    } cases[] = {
+        {"MMC3 counter", 4, 2, 1, 0x6000, 0xE000},
+        {"event board timer", 105, 16, 0, 0x0000, 0x8000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const u16 o = c.origin;
+        const u8 lo = static_cast<u8>(o), hi = static_cast<u8>(o >> 8);
+        // clang-format off
+        const std::vector<u8> code = {
+            0x78, 0xA9, 0x40, 0x8D, 0x17, 0x40,          // SEI; LDA #$40; STA $4017: no frame interrupt
+            0xA9, 0x08, 0x85, 0x14, 0x8D, 0x00, 0x20,    // LDA #8; STA $14; STA $2000: sprites at $1000
+            0xA9, 0x18, 0x8D, 0x01, 0x20,                // LDA #$18; STA $2001: rendering on
+            0xA9, 0x05, 0x8D, 0x00, 0xC0,                // LDA #5; STA $C000: latch
+            0x8D, 0x01, 0xC0, 0x8D, 0x01, 0xE0,          // STA $C001; STA $E001: reload, enable
+            0x58,                                        // CLI
+            0xA5, 0x10, 0xF0, 0xFC,                      // wait: LDA $10; BEQ wait
+            0xE6, 0x12, 0xA9, 0x00, 0x85, 0x10,          // INC $12; LDA #0; STA $10
+            0x4C, static_cast<u8>(lo + 0x1E), hi,        // JMP wait
+            // IRQ at +$2B: INC $11; acknowledge and enable; swap the tables; an A12 edge through $2006
+            0xE6, 0x11, 0x8D, 0x00, 0xE0, 0x8D, 0x01, 0xE0,
+            0xA5, 0x14, 0x49, 0x18, 0x85, 0x14, 0x8D, 0x00, 0x20,
+            0xA9, 0x10, 0x8D, 0x06, 0x20, 0x8D, 0x06, 0x20, 0xA9, 0x00, 0x8D, 0x06, 0x20, 0x8D, 0x06, 0x20,
+            0xA5, 0x11, 0x85, 0x10, 0x40,                // LDA $11; STA $10; RTI
+        };
+        // clang-format on
+        ASSERT_EQ(code[0x2B], 0xE6);
+        std::string img = ines_image(c.prg16, c.chr8, c.mapper);
+        std::copy(code.begin(), code.end(), img.begin() + 16 + c.code);
+        const u8 vectors[6] = {lo, hi, lo, hi, static_cast<u8>(lo + 0x2B), hi};
+        std::copy(std::begin(vectors), std::end(vectors), img.begin() + 16 + c.code + (0xFFFA - o));
+        const std::string path = put_file("board_sources.nes", img);
+        struct result_t {
+            std::vector<u8> ram;
+            dead6502data_t cpu;
+            i32 clock;
+            u64 cycle;
+        };
+        auto go = [&](bool run) {
+            rom_t *r = attach(path);
+            EXPECT_NE(r, nullptr);
+            if (!r) return result_t{};
+            if (c.mapper == 105) {
+                // The play timer a little before its limit, with the start-up lock left alone.
+                u8 p[256] = {};
+                nes->mapper->state(1, p);
+                const u32 start = 0x28000000u - 40000;
+                for (int i = 0; i < 4; i++) p[3 + i] = static_cast<u8>(start >> (8 * i));
+                nes->mapper->state(0, p);
+            }
+            if (run) {
+                for (int f = 0; f < 3; f++) EXPECT_EQ(nes_frame(), 0);
+            } else {
+                while (ppuframes < 3) EXPECT_EQ(ppu_event_step(), 0);
+            }
+            result_t res{std::vector<u8>(nes->ram, nes->ram + 0x800), nes->cpu, ppucycles, sched_cycle()};
+            detach(r);
+            return res;
+        };
+        const result_t stepped = go(false);
+        const result_t ran = go(true);
+        ASSERT_FALSE(stepped.ram.empty());
+        EXPECT_GE(stepped.ram[0x11], 10) << "interrupts were taken";
+        EXPECT_GE(stepped.ram[0x12], 10) << "the wait ended";
+        EXPECT_EQ(stepped.ram, ran.ram);
+        EXPECT_EQ(stepped.cpu.pc, ran.cpu.pc);
+        EXPECT_EQ(stepped.cpu.a, ran.cpu.a);
+        EXPECT_EQ(stepped.cpu.p, ran.cpu.p);
+        EXPECT_EQ(stepped.clock, ran.clock);
+        EXPECT_EQ(stepped.cycle, ran.cycle);
+    }
 }
 
 // $4011 toggled between 0 and 127 every 893 or 894 cycles (a 1787-cycle loop: 1001.5 Hz, shown at

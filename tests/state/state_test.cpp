@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cart/cart_support.hpp"
 #include "cart/rom.hpp"
 #include "cpu/dead6502.hpp"
 #include "machine/nes.hpp"
 #include "platform/file.hpp"
+#include "ppu/event.hpp"
 #include "shell/config.hpp"
 #include "shell/vimbra.hpp"
 #include "state/blocks.hpp"
@@ -63,9 +65,9 @@ TEST_F(Fixture, FileNames) {
         int kind;
         const char *expected;
     } cases[] = {
-        {"game.NES.GZ", STATE_MACHINE, "game.state"},   {"game.bin", STATE_MACHINE, "game.bin.state"},
-        {"quest.FDS", STATE_DISK, "quest.diskstate"},   {"a.unif", STATE_SRAM, "a.sramstate"},
-        {"tune.nsf.gz", STATE_MACHINE, "tune.state"},   {"x.nes.bak", STATE_MACHINE, "x.nes.bak.state"},
+        {"game.NES.GZ", STATE_MACHINE, "game.state"}, {"game.bin", STATE_MACHINE, "game.bin.state"},
+        {"quest.FDS", STATE_DISK, "quest.diskstate"}, {"a.unif", STATE_SRAM, "a.sramstate"},
+        {"tune.nsf.gz", STATE_MACHINE, "tune.state"}, {"x.nes.bak", STATE_MACHINE, "x.nes.bak.state"},
     };
     for (const Case &c : cases) {
         std::strcpy(r.filename, c.file);
@@ -79,9 +81,9 @@ TEST_F(Fixture, CartridgeWithoutRamsWritesOnlyTheFixedBlocksAndSavesAreRepeatabl
     nes->ram[5] = 9;
     nes->apuregs[3] = 0x77;
     std::string a = save("a.state"), b = save("b.state");
-    EXPECT_EQ(block_list(a), "CRC NES CPU PPU APU MAPR END ");
+    EXPECT_EQ(block_list(a), "CRC NES CPU PPU APU APUT MAPR END ");
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.size(), 8u + 7 * 8 + 4 + 6177 + 16 + 284 + 22 + 257);
+    EXPECT_EQ(a.size(), 8u + 8 * 8 + 4 + 6177 + 16 + 284 + 22 + 32 + 257);
 }
 
 TEST_F(Fixture, RoundTripOfMachineAndMemories) {
@@ -96,7 +98,7 @@ TEST_F(Fixture, RoundTripOfMachineAndMemories) {
     nes->sprmem[255] = 0x56;
     nes->scanline = 240;
     std::string saved = save("r.state");
-    EXPECT_EQ(block_list(saved), "CRC NES CPU PPU APU MAPR SRAM END ");
+    EXPECT_EQ(block_list(saved), "CRC NES CPU PPU APU APUT MAPR SRAM END ");
 
     nes_init();
     nes->rom = &r;
@@ -121,7 +123,7 @@ TEST_F(Fixture, OversizedMemoriesAreCutNeverOverrun) {
     r.sram[32767] = 1;
     r.sram[40000] = 2;
     std::string saved = save("big.state");
-    EXPECT_EQ(block_list(saved), "CRC NES CPU PPU APU MAPR SRAM END ");
+    EXPECT_EQ(block_list(saved), "CRC NES CPU PPU APU APUT MAPR SRAM END ");
     // A smaller image reading the same file copies only what its own buffer holds.
     std::free(r.sram);
     r.sramsize = 4096;
@@ -343,4 +345,53 @@ TEST(StateLoad, EarlierFilesStillLoad) {
     for (int i = 0; i < 10; i++) ASSERT_EQ(nes_frame(), 0);
     EXPECT_EQ(rom->sram[0], 109);  // the game goes on counting where it was saved
     detach(rom);
+}
+
+// A state saved between two frame interrupts (the sound unit's frame does not follow the picture's) and
+// inside a looping DMC sample goes on exactly as the machine that saved it: the frame counter's step and
+// the DMC's byte, bit and fetch come back with it.
+TEST(StateLoad, SoundTimingResumes) {
+    file_init();
+    config_defaults();
+    std::string img = ines_image(1, 1, 0);
+    // clang-format off
+    const u8 code[] = {
+        0x78, 0xA9, 0x00, 0x8D, 0x17, 0x40,         // SEI; LDA #0; STA $4017: four steps, IRQ on
+        0xA9, 0x4D, 0x8D, 0x10, 0x40,               // LDA #$4D; STA $4010: loop, rate $D
+        0xA9, 0x05, 0x8D, 0x13, 0x40,               // LDA #5; STA $4013: 81 bytes
+        0xA9, 0x10, 0x8D, 0x15, 0x40,               // LDA #$10; STA $4015: start
+        0x58,                                       // CLI
+        0xE6, 0x10, 0xA5, 0x13, 0xEA, 0x85, 0x11,   // loop: INC $10; LDA $13; NOP; STA $11
+        0xA5, 0x12, 0x65, 0x10, 0x85, 0x12,        //       LDA $12; ADC $10; STA $12
+        0x4C, 0x16, 0xC0,                           //       JMP loop
+        0xE6, 0x13, 0xAD, 0x15, 0x40, 0x85, 0x14,   // IRQ: INC $13; LDA $4015; STA $14
+        0xA5, 0x10, 0x85, 0x15, 0x40,               //      LDA $10; STA $15; RTI
+    };
+    // clang-format on
+    std::copy(std::begin(code), std::end(code), img.begin() + 16);
+    const u8 vectors[6] = {0x00, 0xC0, 0x00, 0xC0, 0x26, 0xC0};
+    std::copy(std::begin(vectors), std::end(vectors), img.begin() + 16 + 0x3FFA);
+    const std::string path = put_file("sound.nes", img), state = std::string(curdir) + "/sound.state";
+    rom_t *r = attach(path);
+    ASSERT_NE(r, nullptr);
+    for (int f = 0; f < 2; f++) ASSERT_EQ(nes_frame(), 0);
+    int h = file_open(state.c_str(), "uwb");
+    ASSERT_EQ(nes_savestate(h), 0);
+    file_close(h);
+    for (int f = 0; f < 3; f++) ASSERT_EQ(nes_frame(), 0);
+    const std::vector<u8> expected(nes->ram, nes->ram + 0x800);
+    const i32 clock = ppucycles;
+    EXPECT_GE(nes->ram[0x13], 3) << "frame interrupts were taken";
+    detach(r);
+
+    r = attach(path);
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < 5000; i++) ASSERT_EQ(ppu_event_step(), 0);  // somewhere else entirely
+    h = file_open(state.c_str(), "rb");
+    ASSERT_EQ(nes_loadstate(h), 0);
+    file_close(h);
+    for (int f = 0; f < 3; f++) ASSERT_EQ(nes_frame(), 0);
+    EXPECT_EQ(std::vector<u8>(nes->ram, nes->ram + 0x800), expected);
+    EXPECT_EQ(ppucycles, clock);
+    detach(r);
 }

@@ -7,6 +7,8 @@
 #include "cpu/dead6502.hpp"
 #include "machine/memory.hpp"
 #include "machine/nes.hpp"
+#include "machine/scheduler.hpp"
+#include "ppu/event.hpp"
 #include "ppu/ppu.hpp"
 
 constexpr int payload_bytes = 16;
@@ -15,6 +17,38 @@ static_assert(payload_bytes <= PAYLOAD_SIZE);
 static u8 command, prg[2], chr[8], mirror, sramenabled;
 static u8 irqlatch, irqcounter, irqenabled, irqreload;  // irqreload is not saved and survives resets
 static void (*mmc3_boardsync)();
+// The last line whose A12 rise was counted (20-260) and the frame it belongs to. Derived, not saved.
+static int risenline;
+static i32 risenframe;
+static void clock_counter();
+
+// The line whose rise is still to be counted: 20 (the pre-render line) in a new frame, 261 when none is left.
+static int pendingline() { return risenframe == ppuframes ? risenline + 1 : 20; }
+
+static void count(int line) {
+    risenline = line;
+    risenframe = ppuframes;
+    if (ppu_a12_rise() >= 0) clock_counter();
+}
+
+// The IRQ comes at the fetch that raises A12, so the rise that will raise it is a due cycle of its own;
+// other rises are counted by the line hook alone, which keeps the common line free of extra stops. The 16
+// cycles put the rise in the time the CPU's instructions see: they read the PPU's state as at their start.
+static u64 a12_next() {
+    if (!irqenabled) return SCHED_NEVER;
+    const int after = (irqcounter == 0 || irqreload) ? irqlatch : irqcounter - 1;
+    if (after != 0) return SCHED_NEVER;
+    const int line = pendingline();
+    const i32 at = ppu_a12_rise();
+    if (line > 260 || at < 0) return SCHED_NEVER;
+    return (ppu_linestart(line) + static_cast<u32>(at) + 16) / 3;
+}
+
+static void a12_run(u64 cycle) {
+    if (a12_next() <= cycle) count(pendingline());
+}
+
+static const sched_source_t a12source = {a12_next, a12_run};
 
 void mmc3_init(void (*sync)()) {
     nes_setsramsize(2);
@@ -26,6 +60,8 @@ void mmc3_init(void (*sync)()) {
     mirror = 0;
     sramenabled = 1;
     irqlatch = irqcounter = irqenabled = 0;
+    risenframe = -1;
+    sched_add(&a12source);
     mmc3_boardsync = sync;
     mmc3_boardsync();
 }
@@ -53,10 +89,12 @@ static void irqwrite(u32 addr, u8 value) {
     switch (addr & 0xE001) {
         case 0xC000:
             irqlatch = value;
+            sched_changed();
             break;
         case 0xC001:
             irqreload = 1;
             irqcounter = 0;
+            sched_changed();
             break;
         case 0xE000:
             // Disabling also takes back a request the counter made and the CPU has not taken yet.
@@ -65,6 +103,7 @@ static void irqwrite(u32 addr, u8 value) {
             break;
         case 0xE001:
             irqenabled = 1;
+            sched_changed();
             break;
     }
 }
@@ -169,17 +208,33 @@ static void clock_counter() {
 bool mmc3_a12rise(int line) {
     // The data port moved the PPU address from below $1000 to above it: one edge, rendering or not.
     if (line == 1000) return true;
-    // While rendering, A12 rises once a line when the sprite fetches (cycles 257-320) and the background
-    // fetches use different pattern tables; 8x16 sprites fetch from $1000 for every empty slot, so they
-    // count as the upper table. The pre-render line fetches as a visible one.
-    if (line < 20 || line > 260 || !(nes->control1 & 0x18)) return false;
-    const bool sprites_high = (nes->control0 & 0x28) != 0;
-    const bool background_high = (nes->control0 & 0x10) != 0;
-    return sprites_high != background_high;
+    // The pre-render line fetches as a visible one.
+    if (line < 20 || line > 260) return false;
+    return ppu_a12_rise() >= 0;
 }
 
 void mmc3_line(int line, int) {
-    if (mmc3_a12rise(line)) clock_counter();
+    // The data port moved the PPU address from below $1000 to above it: one edge, rendering or not, after
+    // any rendering rise the access has passed.
+    if (line == 1000) {
+        a12_run(sched_accesscycle());
+        clock_counter();
+        return;
+    }
+    // The pre-render line fetches as a visible one. Its hook comes at cycle 328, before a rise at 324 is
+    // due in the CPU's time, which the source then counts.
+    if (line < 20 || line > 260) return;
+    if (pendingline() < line - 1) {
+        risenline = line - 1;  // after a reset or a state load
+        risenframe = ppuframes;
+    }
+    if (pendingline() == line - 1) count(line - 1);  // its IRQ was called off after the hook left it
+    if (pendingline() != line) return;
+    if (line == 20) {
+        const u64 due = a12_next();
+        if (due != SCHED_NEVER && due > sched_cycle()) return;
+    }
+    count(line);
 }
 
 void mmc3_state(int mode, u8 *data) {
@@ -195,6 +250,12 @@ void mmc3_state(int mode, u8 *data) {
     payload_u8(p, irqcounter);
     payload_u8(p, irqenabled);
     assert(p.pos == payload_bytes);
+    if (mode == 0) {
+        // The hooks up to this point of the frame have run: the scanline count tells which.
+        risenframe = ppuframes;
+        risenline = nes->scanline + 20;
+        if (nes->scanline < 0 || (nes->scanline >= 240 && ppucycles < 20 * 341 + 328)) risenframe = -1;
+    }
     mmc3_boardsync();
 }
 
