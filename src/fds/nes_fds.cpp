@@ -18,6 +18,7 @@
 #include "shell/config.hpp"
 #include "shell/log.hpp"
 #include "sound/expansion.hpp"
+#include "sound/s_FDS.hpp"
 
 u8 disknum;
 
@@ -140,6 +141,8 @@ void fds_reset(int hard) {
     line = false;
     fdsdrive = 0;
     status = 0x80;
+    // The sound registers answer only once the BIOS has set $4023 bit 1.
+    FDSsound_Enable(false);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
@@ -172,7 +175,9 @@ void fds_write(u32 address, u8 value) {
             }
             break;
         case 0x4023:
+            expsound_sync();
             enable = value;
+            FDSsound_Enable(enable & 2);
             if (!(value & 1)) {
                 irqenabled &= static_cast<u8>(~2);
                 acknowledge(3);
@@ -306,6 +311,7 @@ void fds_state(int mode, u8 *data) {
     transferarmed = diskirq != 0;
     transferdue = now + diskirq;
     timerdue = now + counter;
+    FDSsound_Enable(enable & 2);
     ppu_setmirroring(mirror ? 0 : 1);
     sched_changed();
 }

@@ -16,17 +16,27 @@ i32 ppucycles, lastppucycles, ppuframes;
 static int curevent;
 static i32 scanline20_deadcycle;
 static i32 nmilock;
+static bool skipdecided;  // a $2001 write late in the pre-render line has already decided the skip
 static void event_0() {
     scanline20_deadcycle = 0;
+    skipdecided = false;
     if (nes->vblankskip == 0) nes->status |= 0x80;
     nes->vblankskip = 0;
 }
 
 static void event_2() { nmilock = nes->nmienable; }
 
-// Two CPU cycles after the flag: a $2000 write after cycle 2 changes nothing for this frame.
-static void event_6() {
-    if (nmilock) dead6502_nmi();
+// The NMI's edge, a few cycles after the flag as reads see it. The CPU looks at its NMI input before an
+// instruction's last cycle: an edge that came before that is taken right after the instruction, a later one
+// only after the next instruction. A $2000 write after cycle 2 changes nothing for this frame.
+constexpr i32 NMI_EDGE = 10;
+constexpr i32 NMI_SEEN = 4;  // PPU cycles from the edge to the end of the instruction that takes it at once
+static void event_nmi() {
+    if (!nmilock) return;
+    if (ppucycles - NMI_EDGE >= NMI_SEEN)
+        dead6502_nmi();
+    else
+        dead6502_nmi_next();
 }
 
 static void event_6820() {
@@ -38,9 +48,16 @@ static void event_7076() {
     if (nes->control1 & 0x18) nes->scroll = nes->scrolltemp;
 }
 
-static void event_7148() {
-    // Odd frames with the background on skip one cycle of the pre-render line.
-    scanline20_deadcycle = ((nes->control1 & 0x08) && (ppuframes & 1)) ? 1 : 0;
+// Odd frames with the background on skip one cycle at the end of the pre-render line. Frame cycles count
+// from where a read at an instruction's start first sees the vertical-blank flag, and the access itself
+// comes up to a few cycles later, so a $2001 write decides the skip when its access is before cycle 7166,
+// five cycles past the line's count here. The entry for the line's end sits there; a write after it in the
+// instruction that crosses it is caught by ppu_event_bgwrite.
+constexpr i32 SKIP_DECIDED = 21 * 341 + 5;
+static void decide_skip() { scanline20_deadcycle = ((nes->control1 & 0x08) && (ppuframes & 1)) ? 1 : 0; }
+
+static void event_7166() {
+    if (!skipdecided) decide_skip();
     ppu_getsprites();
     nes->scanline++;
     // The vertical-blank lines and the pre-render line reach the board as one burst of full lines.
@@ -102,10 +119,10 @@ static constexpr std::array<ppu_event_t, PPU_EVENTS> make_events() {
     std::array<ppu_event_t, PPU_EVENTS> e{};
     e[0] = {0, event_0};
     e[1] = {2, event_2};
-    e[2] = {6, event_6};
+    e[2] = {NMI_EDGE, event_nmi};
     e[3] = {20 * 341, event_6820};
     e[4] = {20 * 341 + 256, event_7076};
-    e[5] = {20 * 341 + 328, event_7148};
+    e[5] = {SKIP_DECIDED, event_7166};
     for (int k = 0; k < 240; k++) {
         e[6 + 2 * k] = {(21 + k) * 341 + 256, event_line_256};
         e[7 + 2 * k] = {(21 + k) * 341 + 340, event_line_340};
@@ -180,6 +197,21 @@ u64 ppu_linestart(int line) {
 }
 
 int ppu_event_frame() { return sched_frame(); }
+
+void ppu_event_bgwrite() {
+    if (curevent != 5 || skipdecided) return;
+    const int ran = dead6502_getcycles();
+    if (ppucycles + 3 * (ran > 0 ? ran - 1 : 0) >= SKIP_DECIDED) {
+        decide_skip();
+        skipdecided = true;
+    }
+}
+
+// The flag's clear at the end of vertical blank is performed after the instruction that crosses it; an NMI
+// enabled by a write less than a PPU cycle before that clear is too short for the CPU to see.
+bool ppu_event_vblankending() {
+    return curevent == 3 && static_cast<u32>(ppucycles) + 1u >= static_cast<u32>(events[3].cycle);
+}
 
 // Register accesses run inside an instruction, but the table is performed after it: an access past an
 // entry's cycle (a line's draw at 256, its sprites and board hook at 340) first performs the entry, so a

@@ -26,9 +26,11 @@ int ppu_event_frame();  // 0 frame complete, 1 bad opcode (the machine's schedul
 // the frame ended (its length then taken off `ppucycles`).
 u32 ppu_event_begin();
 u32 ppu_event_reached();
-int ppu_event_step();      // one instruction plus the events it reaches
-void ppu_event_catchup();  // from a register access: performs the entries the access has passed
-void ppu_event_status();   // from a $2002 read: draws a line early where sprite 0 may hit before the access
+int ppu_event_step();           // one instruction plus the events it reaches
+void ppu_event_catchup();       // from a register access: performs the entries the access has passed
+void ppu_event_status();        // from a $2002 read: draws a line early where sprite 0 may hit before the access
+void ppu_event_bgwrite();       // from a $2001 write, before it: the odd frame's skip may be decided already
+bool ppu_event_vblankending();  // the end of vertical blank is less than a PPU cycle away (a $2000 write)
 
 // Rendering raises PPU address line 12 once a line when the sprite and the background fetches use different
 // pattern tables. Boards that count the rises get them through their line hook at cycle 340; one that must

@@ -132,12 +132,15 @@ void ppu_write(u32 address, u8 value) {
         case 0:
             // Enabling NMI while the vertical-blank flag is up raises one at once; up to cycle 2 of the
             // frame the vertical-blank event still sees the enable and raises it itself.
-            if (!nes->nmienable && (value & 0x80) && (nes->status & 0x80) && ppucycles >= 2) dead6502_nmi_next();
+            if (!nes->nmienable && (value & 0x80) && (nes->status & 0x80) && ppucycles >= 2 &&
+                !ppu_event_vblankending())
+                dead6502_nmi_next();
             nes->control0 = value;
             nes->nmienable = value & 0x80;
             nes->scrolltemp = (nes->scrolltemp & 0x73FF) | ((value & 3u) << 10);
             break;
         case 1:
+            ppu_event_bgwrite();
             palette_setactive((value >> 5) & 7);
             nes->control1 = value;
             break;

@@ -41,10 +41,17 @@ u8 attached;
 i32 (*active[std::size(chips)])(int cycles);
 int nactive;
 const soundchip_t *other;  // a chip record of none of the kinds above, attached through apu_setext
-i32 lastin;                // the sum before the DC filter
-i32 dcout;                 // the filter's output
 
 }  // namespace
+
+namespace expsound_mix {
+i32 (*input)(int cycles);
+i32 lastin;
+i32 dcout;
+}  // namespace expsound_mix
+using expsound_mix::dcout;
+using expsound_mix::input;
+using expsound_mix::lastin;
 
 u8 expsound_attached() { return attached; }
 
@@ -60,6 +67,7 @@ void expsound_unload() {
     if (other && other->Unload) other->Unload();
     attached = 0;
     nactive = 0;
+    input = nullptr;
     other = nullptr;
 }
 
@@ -68,6 +76,13 @@ void expsound_reset() {
         if ((attached & c.bit) && c.chip->Reset) c.chip->Reset();
     if (other && other->Reset) other->Reset();
     lastin = dcout = 0;
+}
+
+// Several chips at once: out of line, so the usual single chip's path keeps few registers to save.
+[[gnu::noinline]] static i32 sum_all(int cycles) {
+    i32 in = 0;
+    for (int i = 0; i < nactive; i++) in += active[i](cycles);
+    return in;
 }
 
 // A chip's Load leaves it as its Reset does.
@@ -79,6 +94,7 @@ void expsound_attach(u8 bits) {
         attached |= c.bit;
         active[nactive++] = c.chip->Get;
     }
+    input = nactive == 1 ? active[0] : nactive ? sum_all : nullptr;
     lastin = dcout = 0;
 }
 
@@ -90,23 +106,7 @@ void expsound_attachchip(const soundchip_t *chip) {
     if (other->Load) other->Load();
 }
 
-// Several chips at once: out of line, so the usual single chip's path keeps few registers to save.
-[[gnu::noinline]] static i32 sum_all(int cycles) {
-    i32 in = 0;
-    for (int i = 0; i < nactive; i++) in += active[i](cycles);
-    return in;
-}
-
-i32 expsound_get(int cycles) {
-    // A chip record of another kind is attached alone and gives its contribution as it is.
-    if (!nactive) return other && other->Get ? other->Get(cycles) : 0;
-    const i32 in = nactive == 1 ? active[0](cycles) : sum_all(cycles);
-    // One-pole high-pass with a time constant of 16384 CPU cycles (about 17 Hz).
-    const int k = cycles < 16384 ? cycles : 16384;
-    dcout += in - lastin - static_cast<i32>((static_cast<long long>(dcout) * k) >> 14);
-    lastin = in;
-    return dcout;
-}
+i32 expsound_other(int cycles) { return other && other->Get ? other->Get(cycles) : 0; }
 
 void expsound_sync() { apu_run(sched_accesscycle()); }
 

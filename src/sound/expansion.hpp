@@ -22,9 +22,27 @@ u8 expsound_bit(const soundchip_t *chip);  // a chip record's bit, 0 for none  /
 void expsound_reset();                     // every attached chip, as the machine resets
 void expsound_unload();                    // unloads every attached chip (image unloaded, machine shut down)
 
+// The mix's state, kept here so that the sample loop's call below needs no call of its own: what it
+// calls (the one chip's Get, the sum of several, or none) and the DC filter's input and output.
+namespace expsound_mix {
+extern i32 (*input)(int cycles);
+extern i32 lastin;
+extern i32 dcout;
+}  // namespace expsound_mix
+i32 expsound_other(int cycles);  // a chip record of another kind, attached alone: its contribution as it is
+
 // The attached chips advanced by `cycles` CPU cycles; their mean output over the span at the chips' common
 // levels, the DC of their unipolar outputs taken out. Every attached chip advances whether heard or not.
-i32 expsound_get(int cycles);
+inline i32 expsound_get(int cycles) {
+    using namespace expsound_mix;
+    if (!input) return expsound_other(cycles);
+    const i32 in = input(cycles);
+    // One-pole high-pass with a time constant of 16384 CPU cycles (about 17 Hz).
+    const int k = cycles < 16384 ? cycles : 16384;
+    dcout += in - lastin - static_cast<i32>((static_cast<long long>(dcout) * k) >> 14);
+    lastin = in;
+    return dcout;
+}
 
 // A chip's register access takes effect at its own cycle: the sound unit, and the chips with it, first
 // run up to the access. Every chip's Write and Read call it.

@@ -17,6 +17,11 @@ static constexpr i32 master_vol[4] = {30, 20, 15, 12};
 static constexpr i32 GAIN = 20690;
 
 static bool wave_halted() { return FDSsound.regs[3] & 0x80; }
+
+// $4023 bit 1 on the disk system: clear, the sound registers ignore writes and the unit stands silent.
+static bool soundon = true;
+
+void FDSsound_Enable(bool on) { soundon = on; }
 static bool mod_halted() { return FDSsound.regs[7] & 0x80; }
 
 u32 FDSsound_Pitch() {
@@ -46,7 +51,8 @@ static void env_run(fdsenv_t &e, int cycles) {
 // The wave pitch, refreshed when the counter, the modulator gain or the frequency changes.
 static u32 pitch;
 
-static void fds_tick(fdssound_t &s) {
+// One tick of the modulator: its accumulator, and at a table step the counter and the pitch.
+static inline void fds_modtick(fdssound_t &s) {
     if (!mod_halted()) {
         const u32 pos = s.modacc >> 12;
         // Bit 6 of $4087 steps the table on every tick whatever the frequency.
@@ -63,11 +69,45 @@ static void fds_tick(fdssound_t &s) {
             pitch = FDSsound_Pitch();
         }
     }
+}
+
+static void fds_tick(fdssound_t &s) {
+    fds_modtick(s);
     if (!wave_halted()) {
         const u32 before = s.waveacc;
         s.waveacc = (s.waveacc + pitch) & 0xFFFFFF;
         if ((s.waveacc >> 18) < (before >> 18)) s.latchedgain = s.vol.gain < 32 ? s.vol.gain : 32;
     }
+}
+
+// The wave's 64 levels (>> 6) at the latched gain and master volume, rebuilt when either or the wave RAM
+// changes.
+static i32 levels[64];
+static u8 levels_gain = 0xFF, levels_master;
+static bool levels_stale = true;
+
+[[gnu::noinline]] static void fds_buildlevels(const fdssound_t &s, u8 master) {
+    for (int i = 0; i < 64; i++) levels[i] = s.wave[i] * s.latchedgain * master_vol[master] >> 6;
+    levels_gain = s.latchedgain;
+    levels_master = master;
+    levels_stale = false;
+}
+
+static inline const i32 *fds_levels(const fdssound_t &s) {
+    const u8 master = s.regs[9] & 3;
+    if (levels_stale || levels_gain != s.latchedgain || levels_master != master) fds_buildlevels(s, master);
+    return levels;
+}
+
+// Worked out from the registers when written: the modulator's frequency, its step forced on every tick
+// ($4087 bit 6), and whether the envelopes stand still (both off, or stopped by $4083 or $408A).
+static u32 modfreq;
+static bool forcestep, envidle;
+
+static void fds_derive(const fdssound_t &s) {
+    modfreq = s.regs[6] | (s.regs[7] & 15) << 8;
+    forcestep = s.regs[7] & 0x40;
+    envidle = wave_halted() || (s.regs[3] & 0x40) || s.regs[10] == 0 || (s.vol.mode & s.mod.mode & 0x80);
 }
 
 static i32 fds_level(const fdssound_t &s) {
@@ -111,6 +151,7 @@ static i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
 i32 FDSsound_GetTicks(int cycles) {
     fdssound_t &s = FDSsound;
     if (cycles <= 0) return s.filtered;
+    if (!soundon) return fds_filter(s, 0, cycles);
     fds_envelopes(s, cycles);
     // The output holds its level while the wave RAM is open for writing.
     const bool hold = s.regs[9] & 0x80;
@@ -133,52 +174,125 @@ i32 FDSsound_GetTicks(int cycles) {
 
 // The same with the modulator skipped over when its table does not step in the span (one check instead of a
 // step per tick), and the wave skipped over when its position does not move.
-i32 FDSsound_Get(int cycles) {
+static i32 fds_get_general(int cycles) {
     fdssound_t &s = FDSsound;
     if (cycles <= 0) return s.filtered;
+    if (!soundon) return fds_filter(s, 0, cycles);
     if (cycles < s.prescaler) {
         fds_envelopes(s, cycles);
         s.prescaler -= cycles;
         return fds_filter(s, (fds_level(s) >> 6) * cycles, cycles);
     }
-    const u32 modfreq = s.regs[6] | (s.regs[7] & 15) << 8;
     const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
-    const bool modquiet = mod_halted() || (!(s.regs[7] & 0x40) && (s.modacc & 0xFFF) + ticks * modfreq < 0x1000);
-    if (!modquiet) return FDSsound_GetTicks(cycles);
-    fds_envelopes(s, cycles);
+    if (!mod_halted() && (forcestep || (s.modacc & 0xFFF) + ticks * modfreq >= 0x1000))
+        return FDSsound_GetTicks(cycles);
+    if (!envidle) fds_envelopes(s, cycles);
     if (!mod_halted()) s.modacc += ticks * modfreq;
     const bool hold = s.regs[9] & 0x80;
-    i32 out = fds_level(s) >> 6;
     // Cycles after the span's last tick.
     const int tail = cycles - s.prescaler - static_cast<int>(ticks - 1) * 16;
-    i32 sum = out * s.prescaler;
-    if (wave_halted() || (s.waveacc & 0x3FFFF) + ticks * pitch < 0x40000) {
-        if (!wave_halted()) s.waveacc += ticks * pitch;
-        sum += out * static_cast<i32>(cycles - s.prescaler);
-    } else {
+    i32 sum;
+    if (!hold && !wave_halted() && s.waveacc + ticks * pitch <= 0xFFFFFF) {
+        // The wave does not come back to position 0 in the span, so the gain stays: each tick's level
+        // comes from the wave's levels at that gain.
+        const i32 *level = fds_levels(s);
         u32 acc = s.waveacc;
         i32 ticksum = 0;
+        sum = level[acc >> 18] * s.prescaler;
         for (u32 t = 0; t < ticks; t++) {
-            const u32 before = acc;
-            acc = (acc + pitch) & 0xFFFFFF;
-            if ((acc ^ before) >> 18) {
-                if ((acc >> 18) < (before >> 18)) s.latchedgain = s.vol.gain < 32 ? s.vol.gain : 32;
-                if (!hold) out = static_cast<i32>(s.wave[acc >> 18]) * s.latchedgain * master_vol[s.regs[9] & 3] >> 6;
-            }
-            ticksum += out;
+            acc += pitch;
+            ticksum += level[acc >> 18];
         }
         s.waveacc = acc;
-        sum += ticksum * 16 - out * (16 - tail);
+        sum += ticksum * 16 - level[acc >> 18] * (16 - tail);
+    } else {
+        i32 out = fds_level(s) >> 6;
+        sum = out * s.prescaler;
+        if (wave_halted() || (s.waveacc & 0x3FFFF) + ticks * pitch < 0x40000) {
+            if (!wave_halted()) s.waveacc += ticks * pitch;
+            sum += out * static_cast<i32>(cycles - s.prescaler);
+        } else {
+            u32 acc = s.waveacc;
+            i32 ticksum = 0;
+            for (u32 t = 0; t < ticks; t++) {
+                const u32 before = acc;
+                acc = (acc + pitch) & 0xFFFFFF;
+                if ((acc ^ before) >> 18) {
+                    if ((acc >> 18) < (before >> 18)) s.latchedgain = s.vol.gain < 32 ? s.vol.gain : 32;
+                    if (!hold)
+                        out = static_cast<i32>(s.wave[acc >> 18]) * s.latchedgain * master_vol[s.regs[9] & 3] >> 6;
+                }
+                ticksum += out;
+            }
+            s.waveacc = acc;
+            sum += ticksum * 16 - out * (16 - tail);
+        }
     }
     s.prescaler = 16 - tail;
     return fds_filter(s, sum, cycles);
 }
 
+// Ticks in which the modulator's table steps or the wave passes position 0: one at a time. Returns the sum
+// of the ticks' levels and leaves the wave accumulator in `acc`.
+[[gnu::noinline]] static i32 fds_modticks(fdssound_t &s, u32 ticks, u32 &acc) {
+    const i32 *level = fds_levels(s);
+    i32 ticksum = 0;
+    for (u32 t = 0; t < ticks; t++) {
+        fds_modtick(s);
+        acc += pitch;
+        if (acc > 0xFFFFFF) {
+            acc &= 0xFFFFFF;
+            s.latchedgain = s.vol.gain < 32 ? s.vol.gain : 32;
+            level = fds_levels(s);
+        }
+        ticksum += level[acc >> 18];
+    }
+    return ticksum;
+}
+
+// The usual span, the wave running and heard: each tick's level comes from the wave's levels at the
+// latched gain, rebuilt as the wave passes position 0; the modulator ticks along only in spans in which
+// its table steps.
+i32 FDSsound_Get(int cycles) {
+    fdssound_t &s = FDSsound;
+    if (cycles < s.prescaler || (s.regs[9] & 0x80) || wave_halted() || !soundon) return fds_get_general(cycles);
+    const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
+    if (!envidle) fds_envelopes(s, cycles);
+    // Cycles after the span's last tick.
+    const int tail = cycles - s.prescaler - static_cast<int>(ticks - 1) * 16;
+    const i32 *level = fds_levels(s);
+    u32 acc = s.waveacc;
+    i32 sum = level[acc >> 18] * s.prescaler, ticksum = 0;
+    const bool modquiet = mod_halted() || (!forcestep && (s.modacc & 0xFFF) + ticks * modfreq < 0x1000);
+    if (modquiet && acc + ticks * pitch <= 0xFFFFFF) {
+        if (!mod_halted()) s.modacc += ticks * modfreq;
+        const u32 p = pitch;
+        u32 t = ticks;
+        for (; t >= 2; t -= 2) {
+            ticksum += level[(acc + p) >> 18] + level[(acc + 2 * p) >> 18];
+            acc += 2 * p;
+        }
+        if (t) {
+            acc += p;
+            ticksum += level[acc >> 18];
+        }
+    } else {
+        ticksum = fds_modticks(s, ticks, acc);
+        level = levels;
+    }
+    s.waveacc = acc;
+    s.prescaler = 16 - tail;
+    sum += ticksum * 16 - level[acc >> 18] * (16 - tail);
+    return fds_filter(s, sum, cycles);
+}
+
 void FDSsound_Write(u32 address, u8 value) {
+    if (!soundon) return;
     expsound_sync();
     fdssound_t &s = FDSsound;
     if (address >= 0x4040 && address <= 0x407F) {
         if (s.regs[9] & 0x80) s.wave[address - 0x4040] = value & 0x3F;
+        levels_stale = true;
         return;
     }
     if (address < 0x4080 || address > 0x408F) return;
@@ -220,6 +334,7 @@ void FDSsound_Write(u32 address, u8 value) {
     }
     // Frequency, counter and modulator gain all come through here.
     pitch = FDSsound_Pitch();
+    fds_derive(s);
 }
 
 u8 FDSsound_Read(u32 address) {
@@ -247,6 +362,7 @@ u8 FDSsound_Read(u32 address) {
 }
 
 void FDSsound_Load() {
+    soundon = true;
     FDSsound = {};
     FDSsound_Reset();
 }
@@ -255,6 +371,7 @@ void FDSsound_Unload() {}
 
 void FDSsound_Reset() {
     fdssound_t &s = FDSsound;
+    levels_stale = true;
     s = fdssound_t{};
     // As the disk BIOS leaves it: volume envelope off at gain 0, envelope speed $E8.
     s.regs[0] = 0x80;
@@ -267,6 +384,7 @@ void FDSsound_Reset() {
     s.mod.timer = env_period(s.mod);
     s.prescaler = 16;
     pitch = FDSsound_Pitch();
+    fds_derive(s);
 }
 
 void FDSsound_State(payload_t &p) {
@@ -290,6 +408,7 @@ void FDSsound_State(payload_t &p) {
     payload_i32(p, s.filtered);
     if (p.save) return;
     for (u8 &w : s.wave) w &= 0x3F;
+    levels_stale = true;
     for (u8 &m : s.modtable) m &= 7;
     for (fdsenv_t *e : {&s.vol, &s.mod}) {
         e->mode &= 0xC0;
@@ -305,4 +424,5 @@ void FDSsound_State(payload_t &p) {
     if (s.prescaler < 1 || s.prescaler > 16) s.prescaler = 16;
     if (s.filtered < -65536 || s.filtered > 65536) s.filtered = 0;
     pitch = FDSsound_Pitch();
+    fds_derive(s);
 }

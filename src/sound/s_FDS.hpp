@@ -33,7 +33,10 @@ void FDSsound_Reset();
 i32 FDSsound_Get(int cycles);                // output over the span (after the board's filter), in mix units
 i32 FDSsound_GetTicks(int cycles);           // the same, one 16-cycle tick at a time (the tests' reference)
 void FDSsound_Write(u32 address, u8 value);  // $4040-$408F
-u8 FDSsound_Read(u32 address);               // $4040-$407F, $4090-$4097
+// The disk system's $4023 bit 1: off, writes are ignored and the output falls silent, the unit held as it
+// stands (on after Load, for players without the disk system's registers). The caller syncs first.
+void FDSsound_Enable(bool on);
+u8 FDSsound_Read(u32 address);  // $4040-$407F, $4090-$4097
 // The wave pitch for the modulator's current counter and gain: the 12-bit frequency scaled by it.
 u32 FDSsound_Pitch();
 void FDSsound_State(payload_t &p);

@@ -2,6 +2,8 @@
 // run on a 16-CPU-cycle tick and never stop: the mixer bits and volume 0 only gate what is heard.
 #include "sound/s_FME7.hpp"
 
+#include <bit>
+
 #include "sound/expansion.hpp"
 
 fme7sound_t FME7sound;
@@ -46,7 +48,24 @@ static u16 tone_period[3];
 static u8 noise_period;
 static u16 env_period;
 
+// Worked out from the mixer and volumes when written: the channels whose tone edges may be heard (tone
+// on and not muted), those that hear the noise, those following the envelope, and each fixed-volume
+// channel's level.
+static u8 tonemask, noisemask, envmask;
+static i32 fixed_level[3];
+
 static void fme7_periods(const fme7sound_t &s) {
+    tonemask = noisemask = envmask = 0;
+    for (int c = 0; c < 3; c++) {
+        const u8 v = s.regs[8 + c];
+        fixed_level[c] = fme7_dac[(v & 15) ? (v & 15) * 2 + 1 : 0];
+        if (v & 0x10)
+            envmask |= static_cast<u8>(1 << c);
+        else if (!(v & 15))
+            continue;
+        if (!(s.regs[7] & (1 << c))) tonemask |= static_cast<u8>(1 << c);
+        if (!(s.regs[7] & (8 << c))) noisemask |= static_cast<u8>(1 << c);
+    }
     for (int c = 0; c < 3; c++) {
         const u16 p = static_cast<u16>(s.regs[c * 2] | (s.regs[c * 2 + 1] & 15) << 8);
         tone_period[c] = p ? p : 1;
@@ -88,18 +107,95 @@ static i32 fme7_output(const fme7sound_t &s) {
     i32 out = 0;
     for (int c = 0; c < 3; c++) {
         if (!(on & (1 << c))) continue;
-        const u8 v = s.regs[8 + c];
-        const int level = (v & 0x10) ? s.envlevel : ((v & 15) ? (v & 15) * 2 + 1 : 0);
-        out += fme7_dac[level];
+        out += (envmask >> c & 1) ? fme7_dac[s.envlevel] : fixed_level[c];
     }
     return out;
 }
 
+// The event-stepped path keeps, between calls: the tick at which each counter next acts (tones, noise,
+// envelope) on its own tick clock, the output (>> 4), the cycles until the first tick that may change it
+// (`quiet`), and the cycles run since without a change (`pending`). While it runs the counters' counts
+// in the record are stale; fme7_sync brings them up to date before anything reads or changes them. A
+// register write, a reset, a loaded state or the tick-by-tick twin marks the kept values stale.
 static bool stale = true;
+static u32 now;
+static u32 at[5];
+static i32 held_out, quiet, pending;
+constexpr u32 QUIET_TICKS = 1 << 20;
+
+// Ticks until a counter that counts up and acts when it reaches its period next acts (at least 1).
+static inline u32 ticks_to(u32 count, u32 period) { return count + 1 >= period ? 1 : period - count; }
+
+static void fme7_rebuild(const fme7sound_t &s) {
+    for (int c = 0; c < 3; c++) at[c] = now + ticks_to(s.tonecount[c], tone_period[c]);
+    at[3] = now + ticks_to(s.noisecount, noise_period);
+    at[4] = now + ticks_to(s.envcount, env_period);
+    held_out = fme7_output(s) >> 4;
+    stale = false;
+}
+
+static inline bool due(u32 tick) { return static_cast<i32>(now - tick) >= 0; }
+
+// Every counter through n ticks, each on its own (they do not depend on one another), as n calls of
+// fme7_tick do.
+static void fme7_run(fme7sound_t &s, u32 n) {
+    now += n;
+    for (int c = 0; c < 3; c++)
+        for (; due(at[c]); at[c] += tone_period[c]) s.tone ^= static_cast<u8>(1 << c);
+    for (; due(at[3]); at[3] += noise_period) {
+        const u32 bit = (s.lfsr ^ (s.lfsr >> 3)) & 1;
+        s.lfsr = (s.lfsr >> 1) | bit << 16;
+    }
+    for (; due(at[4]); at[4] += env_period) env_tick(s);
+}
+
+static void fme7_run_cycles(fme7sound_t &s, i32 cycles) {
+    if (cycles >= s.prescaler) {
+        const u32 n = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
+        fme7_run(s, n);
+        s.prescaler += static_cast<i32>(n) * 16;
+    }
+    s.prescaler -= cycles;
+}
+
+static void fme7_sync() {
+    fme7sound_t &s = FME7sound;
+    if (stale) return;
+    fme7_run_cycles(s, pending);
+    pending = 0;
+    for (int c = 0; c < 3; c++) s.tonecount[c] = static_cast<u16>(tone_period[c] - (at[c] - now));
+    s.noisecount = static_cast<u8>(noise_period - (at[3] - now));
+    s.envcount = static_cast<u16>(env_period - (at[4] - now));
+}
+
+// Cycles until the first tick that may change the output: a heard channel's tone edge, the envelope's
+// next step while a channel follows it, or the noise step that changes its output bit (the shift
+// register already holds its next 16 output bits, in bits 1 to 16). Counters nobody hears (a tone the
+// mixer masks, a muted channel's) act before it unseen.
+static i32 fme7_quiet(const fme7sound_t &s) {
+    u8 tones = tonemask, noise = noisemask;
+    // An envelope held at a silent level mutes its channels.
+    if (s.envhold && s.envlevel < 2) {
+        tones &= static_cast<u8>(~envmask);
+        noise &= static_cast<u8>(~envmask);
+    }
+    u32 t = QUIET_TICKS;
+    for (int c = 0; c < 3; c++)
+        if (tones >> c & 1) t = at[c] - now < t ? at[c] - now : t;
+    if (envmask && !s.envhold) t = at[4] - now < t ? at[4] - now : t;
+    if (noise) {
+        const u32 differ = ((s.lfsr >> 1) ^ ((s.lfsr & 1) ? 0xFFFF : 0)) & 0xFFFF;
+        const u32 steps = differ ? static_cast<u32>(std::countr_zero(differ)) + 1 : 16;
+        const u32 e = at[3] - now + (steps - 1) * noise_period;
+        t = e < t ? e : t;
+    }
+    return s.prescaler + static_cast<i32>(t - 1) * 16;
+}
 
 // The tick-by-tick reference: every 16-cycle tick runs every counter.
 i32 FME7sound_GetTicks(int cycles) {
     fme7sound_t &s = FME7sound;
+    fme7_sync();
     if (cycles <= 0) return fme7_output(s);
     i32 out = fme7_output(s);
     i32 sum = 0;
@@ -112,73 +208,50 @@ i32 FME7sound_GetTicks(int cycles) {
     }
     sum += (out >> 4) * left;
     s.prescaler -= left;
-    stale = true;  // the event-stepped path's held values no longer match
+    stale = true;
+    quiet = 0;
     return apu_div(sum, cycles) * 16;
 }
 
-// Ticks until a counter that counts up and acts when it reaches its period next acts (at least 1).
-static inline u32 ticks_to(u32 count, u32 period) { return count + 1 >= period ? 1 : period - count; }
-
-// Kept between calls for the event-stepped path: the output (>> 4) and the ticks until the next counter
-// acts; a register write, a reset or a loaded state marks them stale.
-static i32 held_out;
-static u32 due;
-
-static void fme7_refresh(const fme7sound_t &s) {
-    held_out = fme7_output(s) >> 4;
-    u32 d = ticks_to(s.noisecount, noise_period);
-    for (int c = 0; c < 3; c++) {
-        const u32 t = ticks_to(s.tonecount[c], tone_period[c]);
-        d = t < d ? t : d;
-    }
-    if (!s.envhold) {
-        const u32 t = ticks_to(s.envcount, env_period);
-        d = t < d ? t : d;
-    }
-    due = d;
-    stale = false;
-}
-
-static inline void fme7_skip(fme7sound_t &s, u32 ticks) {
-    for (u16 &c : s.tonecount) c = static_cast<u16>(c + ticks);
-    s.noisecount = static_cast<u8>(s.noisecount + ticks);
-    s.envcount = static_cast<u16>(s.envcount + ticks);
-}
-
-// The same by events: the counters jump to the next tick at which one of them acts, and the output is
-// recomputed only there.
-i32 FME7sound_Get(int cycles) {
+// The same by events: from one tick that may change the output to the next, the counters run in one go
+// and the output is worked out again only there.
+[[gnu::noinline]] static i32 fme7_events(int cycles) {
     fme7sound_t &s = FME7sound;
-    if (stale) fme7_refresh(s);
+    if (stale) {
+        fme7_rebuild(s);
+        quiet = fme7_quiet(s);
+    }
     if (cycles <= 0) return fme7_output(s);
     i32 sum = 0;
     int left = cycles;
-    while (left >= s.prescaler) {
-        // Ticks that fall into the span: the first after `prescaler` cycles, then every 16.
-        const u32 avail = 1 + (static_cast<u32>(left - s.prescaler) >> 4);
-        if (due > avail) {
-            // Nothing acts before the span ends: every counter moves on by the ticks in it.
-            fme7_skip(s, avail);
-            due -= avail;
-            s.prescaler += static_cast<i32>(avail) * 16;
-            break;
-        }
-        // Up to the tick just before the one that acts, then that tick itself.
-        const i32 span = s.prescaler + static_cast<i32>(due - 1) * 16;
-        sum += held_out * span;
-        left -= span;
-        s.prescaler = 16;
-        fme7_skip(s, due - 1);
-        fme7_tick(s);
-        fme7_refresh(s);
+    // The cycles waiting and those up to the next tick that may change the output run in one go.
+    while (left >= quiet) {
+        sum += held_out * quiet;
+        left -= quiet;
+        fme7_run_cycles(s, pending + quiet);
+        pending = 0;
+        held_out = fme7_output(s) >> 4;
+        quiet = fme7_quiet(s);
     }
     sum += held_out * left;
-    s.prescaler -= left;
+    quiet -= left;
+    pending += left;
     return apu_div(sum, cycles) * 16;
+}
+
+// Out of line, the usual span without a change saves no registers.
+i32 FME7sound_Get(int cycles) {
+    if (cycles > 0 && cycles < quiet) {
+        quiet -= cycles;
+        pending += cycles;
+        return held_out * 16;
+    }
+    return fme7_events(cycles);
 }
 
 void FME7sound_Write(u32 address, u8 value) {
     expsound_sync();
+    fme7_sync();
     fme7sound_t &s = FME7sound;
     if (address >= 0xC000 && address <= 0xDFFF) {
         s.select = value;
@@ -188,6 +261,7 @@ void FME7sound_Write(u32 address, u8 value) {
         if (s.select == 13) env_restart(s);
         fme7_periods(s);
         stale = true;
+        quiet = 0;
     }
 }
 
@@ -205,10 +279,12 @@ void FME7sound_Reset() {
     env_restart(FME7sound);
     fme7_periods(FME7sound);
     stale = true;
+    pending = quiet = 0;
 }
 
 void FME7sound_State(payload_t &p) {
     fme7sound_t &s = FME7sound;
+    fme7_sync();
     payload_u8s(p, s.regs, 16);
     payload_u8(p, s.select);
     payload_i32(p, s.prescaler);
@@ -226,8 +302,9 @@ void FME7sound_State(payload_t &p) {
     s.tone &= 7;
     s.lfsr &= 0x1FFFF;
     if (s.lfsr == 0) s.lfsr = 1;
-    s.envstep &= 31;
+    if (s.envstep > 32) s.envstep = 0;  // 32: the ramp ended and holds
     s.envlevel &= 31;
     fme7_periods(s);
     stale = true;
+    quiet = 0;
 }

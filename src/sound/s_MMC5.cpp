@@ -57,6 +57,27 @@ static void frame_clock(mmc5pulse_t &c) {
     if (!(v & 0x20) && c.length > 0) c.length--;
 }
 
+// Spans without a sequencer step or a frame clock give the output as it stands: `quiet` counts the cycles
+// to the first of them and the cycles passed meanwhile wait in `pending`, to be taken off the countdowns
+// before anything reads or changes them. Every change of the state ends by working both out again.
+static i32 quiet, pending, held;
+
+static void mmc5_flush() {
+    mmc5sound_t &s = MMC5sound;
+    if (pending) {
+        for (mmc5pulse_t &c : s.pulse) c.countdown -= pending;
+        s.framecount -= pending;
+    }
+    pending = 0;
+}
+
+static void mmc5_hold() {
+    const mmc5sound_t &s = MMC5sound;
+    held = (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1])) * PULSE_UNIT + s.pcm * PCM_UNIT;
+    quiet = s.framecount;
+    for (const mmc5pulse_t &c : s.pulse) quiet = c.countdown < quiet ? c.countdown : quiet;
+}
+
 static i32 mmc5_pulses(int cycles) {
     mmc5sound_t &s = MMC5sound;
     if (cycles < s.framecount) {
@@ -79,14 +100,23 @@ static i32 mmc5_pulses(int cycles) {
     return sum;
 }
 
-i32 MMC5sound_Get(int cycles) {
-    const mmc5sound_t &s = MMC5sound;
-    if (cycles <= 0) return (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1])) * PULSE_UNIT + s.pcm * PCM_UNIT;
-    return apu_div(mmc5_pulses(cycles) * PULSE_UNIT, cycles) + s.pcm * PCM_UNIT;
+[[gnu::noinline]] i32 MMC5sound_GetSteps(int cycles) {
+    mmc5_flush();
+    const i32 out = cycles <= 0 ? held : apu_div(mmc5_pulses(cycles) * PULSE_UNIT, cycles) + MMC5sound.pcm * PCM_UNIT;
+    mmc5_hold();
+    return out;
 }
 
-void MMC5sound_Write(u32 address, u8 value) {
-    expsound_sync();
+i32 MMC5sound_Get(int cycles) {
+    if (cycles > 0 && cycles < quiet) {
+        quiet -= cycles;
+        pending += cycles;
+        return held;
+    }
+    return MMC5sound_GetSteps(cycles);
+}
+
+static void mmc5_write(u32 address, u8 value) {
     mmc5sound_t &s = MMC5sound;
     if (address >= 0x5000 && address <= 0x5007) {
         mmc5pulse_t &c = s.pulse[(address >> 2) & 1];
@@ -124,8 +154,16 @@ void MMC5sound_Write(u32 address, u8 value) {
     }
 }
 
+void MMC5sound_Write(u32 address, u8 value) {
+    expsound_sync();
+    mmc5_flush();
+    mmc5_write(address, value);
+    mmc5_hold();
+}
+
 u8 MMC5sound_Read(u32 address) {
     expsound_sync();
+    mmc5_flush();
     mmc5sound_t &s = MMC5sound;
     if (address == 0x5010) {
         const u8 v = s.pcmirq ? 0x80 : 0;
@@ -140,12 +178,14 @@ void MMC5sound_PCMRead(u32 address, u8 value) {
     expsound_sync();
     mmc5sound_t &s = MMC5sound;
     if (!(s.pcmmode & 1) || address < 0x8000 || address > 0xBFFF) return;
+    mmc5_flush();
     if (value == 0) {
         s.pcmirq = true;
     } else {
         s.pcm = value;
         s.pcmirq = false;
     }
+    mmc5_hold();
 }
 
 bool MMC5sound_IRQ() { return MMC5sound.pcmirq && (MMC5sound.pcmmode & 0x80); }
@@ -161,10 +201,13 @@ void MMC5sound_Reset() {
     MMC5sound = mmc5sound_t{};
     for (mmc5pulse_t &c : MMC5sound.pulse) c.countdown = 2;
     MMC5sound.framecount = FRAME_CYCLES;
+    pending = 0;
+    mmc5_hold();
 }
 
 void MMC5sound_State(payload_t &p) {
     mmc5sound_t &s = MMC5sound;
+    mmc5_flush();
     for (mmc5pulse_t &c : s.pulse) {
         payload_u8s(p, c.regs, 4);
         payload_bool(p, c.enabled);
@@ -188,4 +231,5 @@ void MMC5sound_State(payload_t &p) {
     }
     s.pcmmode &= 0x81;
     if (s.framecount < 1 || s.framecount > FRAME_CYCLES) s.framecount = FRAME_CYCLES;
+    mmc5_hold();
 }

@@ -30,6 +30,7 @@ void MMC5sound_Load();
 void MMC5sound_Unload();
 void MMC5sound_Reset();
 i32 MMC5sound_Get(int cycles);                  // mean output over the span, in mix units
+i32 MMC5sound_GetSteps(int cycles);             // the same, step by step (the tests' reference)
 void MMC5sound_Write(u32 address, u8 value);    // $5000-$5015
 u8 MMC5sound_Read(u32 address);                 // $5010 (clears the IRQ), $5015; other addresses give 0
 void MMC5sound_PCMRead(u32 address, u8 value);  // the board's reads of $8000-$BFFF, for read mode

@@ -85,9 +85,12 @@ static i32 n106_update_ram(int k) {
     return N106sound.output[k] = (sample - 8) * c.volume;
 }
 
+static void n106_drop();
+
 // The update-by-update reference of the tests.
 i32 N106sound_GetSteps(int cycles) {
     n106sound_t &s = N106sound;
+    n106_drop();
     if (s.disabled) return 0;
     if (cycles <= 0) return s.output[s.current] * UNIT;
     i32 sum = 0;
@@ -105,8 +108,164 @@ i32 N106sound_GetSteps(int cycles) {
     return apu_div(sum * UNIT, cycles);
 }
 
-// The DAC shows each update's channel for 15 cycles: the mean is 15 times the sum of the updates' outputs,
-// with the span's ends cut to the cycles that fall in it.
+// The updates by schedule: a channel's output changes only when its phase reaches the next wave sample or
+// wraps, so each channel keeps the count of updates until then (`run`) and the global update number of
+// that update (`next_at`); the updates in between only show its held output, and its phase takes them
+// all at once at that update. Spans without such an update sum the held outputs in the channels' order.
+// `ucount` numbers the updates; `last_at` is each channel's last update that brought its phase up to
+// date. Whatever reads the phases first settles them (n106_settle); whatever changes the registers, the
+// RAM or the order also drops the schedule (n106_drop), and the next one starts with a full update of
+// every channel.
+static bool scheduled;
+static u32 ucount, next_min;
+static u32 next_at[8], runlen[8], last_at[8];
+static i32 roundsum;  // the held outputs of every active channel
+static u8 order[16];  // the channels at each position of two rounds of the order: 7, 6, ... 8 - count, 7, ...
+
+static int pos_of(int k) { return 7 - k; }
+
+// The order's position of the channel on the DAC; a channel left out by a smaller count is followed by 7.
+static int cur_pos() {
+    const int n = channels;
+    return N106sound.current < 8 - n ? n - 1 : pos_of(N106sound.current);
+}
+
+// Updates of channel k until its phase reaches the next wave sample or the wave's end: at least 1; a
+// frequency of 0 never does.
+static u32 n106_run(int k) {
+    const n106chan_t &c = chan[k];
+    if (c.freq == 0) return 0x7FFFFFF;
+    // A phase beyond a shortened wave wraps at the next update.
+    if (c.phase >= c.limit) return 1;
+    u32 boundary = ((c.phase >> 16) + 1) << 16;
+    boundary = boundary < c.limit ? boundary : c.limit;
+    return (boundary - c.phase + c.freq - 1) / c.freq;
+}
+
+static void n106_schedule() {
+    const int n = channels;
+    const int cur = cur_pos();
+    ucount = 0;
+    next_min = 0xFFFFFFFF;
+    for (int k = 8 - n; k < 8; k++) {
+        // The channel's next update, counted from the one after the channel on the DAC.
+        const u32 d = static_cast<u32>((pos_of(k) - cur - 1 + 2 * n) % n) + 1;
+        // The output held may not be what the registers now give (a write, a reset): the next update is
+        // a full one.
+        last_at[k] = d - n;
+        runlen[k] = 1;
+        next_at[k] = last_at[k] + runlen[k] * n;
+        next_min = next_at[k] < next_min ? next_at[k] : next_min;
+    }
+    for (int j = 0; j < 2 * n; j++) order[j] = static_cast<u8>(7 - (j < n ? j : j - n));
+    roundsum = 0;
+    for (int k = 8 - n; k < 8; k++) roundsum += N106sound.output[k];
+    scheduled = true;
+}
+
+// Brings every active channel's phase up to the updates done (as many as whole rounds since its last).
+static void n106_settle() {
+    if (!scheduled) return;
+    const u32 n = static_cast<u32>(channels);
+    for (int k = 8 - channels; k < 8; k++) {
+        const u32 done = (ucount - last_at[k]) / n;
+        chan[k].phase += done * chan[k].freq;
+        last_at[k] += done * n;
+        runlen[k] -= done;
+    }
+}
+
+static void n106_drop() {
+    n106_settle();
+    scheduled = false;
+}
+
+// Channel k's update number u, at which its phase reaches the next wave sample: the phase brought up to
+// date and the update itself, and the next such update scheduled.
+static inline i32 n106_due(int k, u32 u) {
+    const u32 n = static_cast<u32>(channels);
+    chan[k].phase += (runlen[k] - 1) * chan[k].freq;
+    const i32 before = N106sound.output[k];
+    const i32 o = n106_update(k);
+    roundsum += o - before;
+    last_at[k] = u;
+    runlen[k] = n106_run(k);
+    next_at[k] = u + runlen[k] * n;
+    return o;
+}
+
+static void n106_rescheduled() {
+    next_min = 0xFFFFFFFF;
+    for (int c = 8 - channels; c < 8; c++) next_min = next_at[c] < next_min ? next_at[c] : next_min;
+}
+
+[[gnu::noinline]] static i32 n106_get_scheduled(int cycles) {
+    n106sound_t &s = N106sound;
+    // The update numbers start again long before they could wrap.
+    if (!scheduled || ucount > (1u << 30)) {
+        n106_settle();
+        n106_schedule();
+    }
+    const i32 sum = s.output[s.current] * s.countdown;
+    const int left = cycles - s.countdown;
+    // Updates in the span: one as the countdown ends, then one every 15 cycles.
+    const int n = channels;
+    const u32 m = left < 70000 ? 1 + static_cast<u32>(left) * 34953 / (1u << 19) : 0x7FFFFFFF;
+    const bool due = ucount + m >= next_min;
+    // A span of at most one round meets each channel once at most, so a channel due in it shows its new
+    // output there; a span of one round more without a due channel only meets held outputs.
+    if (static_cast<int>(m) <= n || (!due && static_cast<int>(m) - 1 <= n)) {
+        if (due) {
+            u32 least = 0xFFFFFFFF;
+            for (int k = 8 - n; k < 8; k++) {
+                if (next_at[k] - ucount <= m) n106_due(k, next_at[k]);
+                least = next_at[k] < least ? next_at[k] : least;
+            }
+            next_min = least;
+        }
+        const int rest = left - 15 * static_cast<int>(m - 1);
+        const int cur = cur_pos();
+        int lastpos = cur + static_cast<int>(m);
+        if (lastpos >= n) lastpos -= n;
+        if (lastpos >= n) lastpos -= n;
+        // The outputs of the channels at the positions after the current one, the last one shown for the
+        // cycles left.
+        // Whichever is shorter: the positions in the span, or the round less those outside it.
+        i32 between = 0;
+        const int end = cur + static_cast<int>(m);
+        if (2 * (static_cast<int>(m) - 1) <= n) {
+            for (int j = cur + 1; j < end; j++) between += s.output[order[j]];
+        } else {
+            between = roundsum;
+            if (end <= cur + n) {
+                between -= s.output[order[end]];
+                for (int j = end + 1; j <= cur + n; j++) between -= s.output[order[j]];
+            }
+        }
+        const i32 o = s.output[7 - lastpos];
+        ucount += m;
+        s.current = static_cast<u8>(7 - lastpos);
+        s.countdown = 15 - rest;
+        return apu_div((sum + between * 15 + o * rest) * UNIT, cycles);
+    }
+    const int first = 8 - n;
+    int k = s.current;
+    i32 acc = 0, o;
+    int l = left;
+    for (;;) {
+        k = k <= first ? 7 : k - 1;
+        ucount++;
+        o = ucount == next_at[k] ? n106_due(k, ucount) : s.output[k];
+        if (l < 15) break;
+        acc += o;
+        l -= 15;
+    }
+    s.current = static_cast<u8>(k);
+    s.countdown = 15 - l;
+    n106_rescheduled();
+    return apu_div((sum + acc * 15 + o * l) * UNIT, cycles);
+}
+
 i32 N106sound_Get(int cycles) {
     n106sound_t &s = N106sound;
     if (s.disabled) return 0;
@@ -115,21 +274,7 @@ i32 N106sound_Get(int cycles) {
         s.countdown -= cycles;
         return s.output[s.current] * UNIT;
     }
-    const i32 sum = s.output[s.current] * s.countdown;
-    int left = cycles - s.countdown;
-    const int first = 8 - channels;
-    int k = s.current;
-    i32 acc = 0, o;
-    for (;;) {
-        k = k <= first ? 7 : k - 1;
-        o = n106_update(k);
-        if (left < 15) break;
-        acc += o;
-        left -= 15;
-    }
-    s.current = static_cast<u8>(k);
-    s.countdown = 15 - left;
-    return apu_div((sum + acc * 15 + o * left) * UNIT, cycles);
+    return n106_get_scheduled(cycles);
 }
 
 // Auto-increment stops at the last byte instead of wrapping to the first.
@@ -144,6 +289,7 @@ void N106sound_Write(u32 address, u8 value) {
         s.autoinc = value & 0x80;
         s.address = value & 0x7F;
     } else if (address >= 0x4800 && address <= 0x4FFF) {
+        n106_drop();
         if (s.address >= 0x40) n106_sync((s.address >> 3) & 7);
         n106_poke(s.address, value);
         if (s.address >= 0x40) n106_decode((s.address >> 3) & 7);
@@ -153,6 +299,7 @@ void N106sound_Write(u32 address, u8 value) {
 
 u8 N106sound_Read() {
     expsound_sync();
+    n106_settle();
     if (N106sound.address >= 0x40) n106_sync((N106sound.address >> 3) & 7);
     u8 v = N106sound.ram[N106sound.address];
     n106_advance();
@@ -162,6 +309,7 @@ u8 N106sound_Read() {
 void N106sound_Disable(bool off) { N106sound.disabled = off; }
 
 void N106sound_Load() {
+    scheduled = false;
     N106sound = n106sound_t{};
     n106_decodeall();
     N106sound_Reset();
@@ -170,6 +318,7 @@ void N106sound_Load() {
 void N106sound_Unload() {}
 
 void N106sound_Reset() {
+    scheduled = false;
     // RAM keeps its contents over a reset: it is the cartridge's, and some boards back it with a battery.
     n106sound_t &s = N106sound;
     s.address = 0;
@@ -183,6 +332,7 @@ void N106sound_Reset() {
 
 void N106sound_State(payload_t &p) {
     n106sound_t &s = N106sound;
+    n106_settle();
     if (p.save)
         for (int k = 0; k < 8; k++) n106_sync(k);
     payload_u8s(p, s.ram, 128);
@@ -200,10 +350,12 @@ void N106sound_State(payload_t &p) {
     for (i32 &o : s.output)
         if (o < -120 || o > 105) o = 0;
     n106_decodeall();
+    scheduled = false;
 }
 
 void N106sound_Port(payload_t &p) {
     n106sound_t &s = N106sound;
+    n106_settle();
     if (p.save)
         for (int k = 0; k < 8; k++) n106_sync(k);
     u8 port = static_cast<u8>(s.autoinc | s.address);
@@ -213,4 +365,5 @@ void N106sound_Port(payload_t &p) {
     s.autoinc = port & 0x80;
     s.address = port & 0x7F;
     n106_decodeall();
+    scheduled = false;
 }

@@ -66,12 +66,79 @@ static i32 saw_steps(vrc6saw_t &c, int cycles) {
     return sum;
 }
 
-i32 VRC6sound_Get(int cycles) {
+// Spans in which no enabled channel's level changes give the output as it stands: `quiet` counts the cycles
+// to the first change and the cycles passed meanwhile wait in `pending`, to be stepped through before
+// anything reads or changes the channels. Every change of the state ends by working both out again.
+static i32 quiet, pending, held;
+constexpr i32 QUIET_MAX = 1 << 30;
+
+static void vrc6_flush() {
+    vrc6sound_t &s = VRC6sound;
+    if (pending && !(s.freqctl & 1)) {
+        for (vrc6pulse_t &c : s.pulse)
+            if (c.regs[2] & 0x80) pulse_steps(c, pending);
+        if (s.saw.regs[2] & 0x80) saw_steps(s.saw, pending);
+    }
+    pending = 0;
+}
+
+static i32 levels(const vrc6sound_t &s) {
+    return (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1]) + (s.saw.accumulator >> 3)) * UNIT;
+}
+
+// Cycles until the pulse's level changes: high from step 0 to the duty, low after it.
+static i32 pulse_quiet(const vrc6pulse_t &c, i32 period) {
+    if ((c.regs[0] & 0x80) || !(c.regs[0] & 15)) return QUIET_MAX;
+    const int duty = (c.regs[0] >> 4) & 7;
+    const int steps = c.step <= duty ? duty + 1 - c.step : 16 - c.step;
+    return c.countdown + (steps - 1) * period;
+}
+
+// The same for the sawtooth: its level moves at even steps, when the accumulator's top five bits change.
+static i32 saw_quiet(const vrc6saw_t &c, i32 period) {
+    const u8 level = c.accumulator >> 3;
+    u8 acc = c.accumulator;
+    i32 t = c.countdown;
+    u8 s = c.step;
+    for (int i = 0; i < 14; i++) {
+        s = s == 13 ? 0 : s + 1;
+        if (s == 0)
+            acc = 0;
+        else if (!(s & 1))
+            acc = static_cast<u8>(acc + (c.regs[0] & 0x3F));
+        if ((acc >> 3) != level) return t;
+        t += period;
+    }
+    return QUIET_MAX;
+}
+
+static void vrc6_hold() {
+    const vrc6sound_t &s = VRC6sound;
+    quiet = QUIET_MAX;
+    if (s.freqctl & 1) {
+        held = levels(s);
+        return;
+    }
+    i32 sum = 0;
+    for (int i = 0; i < 2; i++) {
+        const vrc6pulse_t &c = s.pulse[i];
+        if (!(c.regs[2] & 0x80)) continue;
+        sum += pulse_level(c);
+        const i32 q = pulse_quiet(c, periods[i]);
+        quiet = q < quiet ? q : quiet;
+    }
+    if (s.saw.regs[2] & 0x80) {
+        sum += s.saw.accumulator >> 3;
+        const i32 q = saw_quiet(s.saw, periods[2]);
+        quiet = q < quiet ? q : quiet;
+    }
+    held = sum * UNIT;
+}
+
+static i32 vrc6_steps(int cycles) {
     vrc6sound_t &s = VRC6sound;
     // Halted, the oscillators hold their outputs.
-    if (cycles <= 0 || (s.freqctl & 1))
-        return (pulse_level(s.pulse[0]) + pulse_level(s.pulse[1]) + (s.saw.accumulator >> 3)) * UNIT;
-    // At musical pitches most spans hold no step: those take the short way.
+    if (cycles <= 0 || (s.freqctl & 1)) return levels(s);
     i32 sum = 0;
     for (vrc6pulse_t &c : s.pulse) {
         if (!(c.regs[2] & 0x80)) continue;
@@ -94,8 +161,25 @@ i32 VRC6sound_Get(int cycles) {
     return apu_div(sum * UNIT, cycles);
 }
 
+[[gnu::noinline]] i32 VRC6sound_GetSteps(int cycles) {
+    vrc6_flush();
+    const i32 out = vrc6_steps(cycles);
+    vrc6_hold();
+    return out;
+}
+
+i32 VRC6sound_Get(int cycles) {
+    if (cycles > 0 && cycles < quiet) {
+        quiet -= cycles;
+        pending += cycles;
+        return held;
+    }
+    return VRC6sound_GetSteps(cycles);
+}
+
 void VRC6sound_Write(u32 address, u8 value) {
     expsound_sync();
+    vrc6_flush();
     vrc6sound_t &s = VRC6sound;
     const u32 reg = address & 3;
     switch (address & 0xF000) {
@@ -120,6 +204,7 @@ void VRC6sound_Write(u32 address, u8 value) {
             break;
     }
     vrc6_periods();
+    vrc6_hold();
 }
 
 void VRC6sound_Load() {
@@ -131,9 +216,11 @@ void VRC6sound_Unload() {}
 
 void VRC6sound_Reset() {
     VRC6sound = vrc6sound_t{};
+    pending = 0;
     for (vrc6pulse_t &c : VRC6sound.pulse) c.countdown = 1;
     VRC6sound.saw.countdown = 1;
     vrc6_periods();
+    vrc6_hold();
 }
 
 static void fix_countdown(i32 &c) {
@@ -142,6 +229,7 @@ static void fix_countdown(i32 &c) {
 
 void VRC6sound_State(payload_t &p) {
     vrc6sound_t &s = VRC6sound;
+    vrc6_flush();
     for (vrc6pulse_t &c : s.pulse) {
         payload_u8s(p, c.regs, 3);
         payload_u8(p, c.step);
@@ -161,4 +249,5 @@ void VRC6sound_State(payload_t &p) {
     fix_countdown(s.saw.countdown);
     s.freqctl &= 7;
     vrc6_periods();
+    vrc6_hold();
 }

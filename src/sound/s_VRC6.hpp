@@ -31,5 +31,6 @@ void VRC6sound_Unload();
 void VRC6sound_Reset();
 // The mean output over the next `cycles` CPU cycles, in mix units (a pulse at volume 15 swings 7680).
 i32 VRC6sound_Get(int cycles);
+i32 VRC6sound_GetSteps(int cycles);           // the same, step by step (the tests' reference)
 void VRC6sound_Write(u32 address, u8 value);  // $9000-$9003, $A000-$A002, $B000-$B002
 void VRC6sound_State(payload_t &p);

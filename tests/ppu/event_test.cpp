@@ -44,10 +44,10 @@ TEST_F(PpuEvent, TableShape) {
     ASSERT_EQ(ppu_events.size(), 488u);
     EXPECT_EQ(ppu_events[0].cycle, 0);
     EXPECT_EQ(ppu_events[1].cycle, 2);
-    EXPECT_EQ(ppu_events[2].cycle, 6);
+    EXPECT_EQ(ppu_events[2].cycle, 10);
     EXPECT_EQ(ppu_events[3].cycle, 6820);
     EXPECT_EQ(ppu_events[4].cycle, 7076);
-    EXPECT_EQ(ppu_events[5].cycle, 7148);
+    EXPECT_EQ(ppu_events[5].cycle, 7166);
     EXPECT_EQ(ppu_events[486].cycle, 89341);
     EXPECT_EQ(ppu_events[487].cycle, -1);
     EXPECT_EQ(ppu_events[487].handler, nullptr);
@@ -60,8 +60,9 @@ TEST_F(PpuEvent, LineHookSeesEveryLineOnceInOrder) {
     ASSERT_EQ(linecalls.size(), 261u);
     for (int i = 0; i < 261; i++) EXPECT_EQ(linecalls[i].a, i);
     for (int i = 0; i <= 20; i++) EXPECT_EQ(linecalls[i].b, 341) << i;
-    // From cycle 7148 to line 21's cycle 340 is 353, then 341 a line, give or take one instruction.
-    EXPECT_NEAR(linecalls[21].b, 353, 6);
+    // From the pre-render line's end (cycle 7166) to line 21's cycle 340 is 335, then 341 a line, give or take
+    // one instruction.
+    EXPECT_NEAR(linecalls[21].b, 335, 6);
     int total = 0;
     for (int i = 22; i < 261; i++) {
         EXPECT_NEAR(linecalls[i].b, 341, 6) << i;
@@ -99,7 +100,7 @@ TEST_F(PpuEvent, CarriedCyclesPerformTheEarlyEventsBeforeTheFirstInstruction) {
     struct {
         i32 start;
         u16 pushed;
-    } cases[] = {{0, 0x8001}, {2, 0x8001}, {5, 0x8001}, {6, 0x8000}, {20, 0x8000}};
+    } cases[] = {{0, 0x8003}, {2, 0x8002}, {5, 0x8002}, {10, 0x8001}, {20, 0x8000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start);
         dead6502_reset();

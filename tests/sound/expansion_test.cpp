@@ -153,10 +153,17 @@ TEST(Expansion, ChipsAdvanceOutsideTheMix) {
     tone_vrc6();
     apu_setchan(5, 0);
     std::vector<i16> buf(256);
-    const int before = VRC6sound.pulse[0].step;
+    // The chip's saved state shows where its counters stand.
+    auto saved = [] {
+        std::vector<u8> b(384);
+        payload_t p = payload_open_sized(1, b.data(), static_cast<int>(b.size()));
+        VRC6sound_State(p);
+        return b;
+    };
+    const std::vector<u8> before = saved();
     apu_process(buf.data(), 256);
     EXPECT_EQ(buf, std::vector<i16>(256, 0));
-    EXPECT_NE(VRC6sound.pulse[0].step, before);
+    EXPECT_NE(saved(), before);
     apu_destroy(&ctx);
 }
 

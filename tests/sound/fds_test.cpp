@@ -124,4 +124,27 @@ TEST(Fds, Envelopes) {
     EXPECT_GT(level(32), level(16));
 }
 
+// $4023 bit 1 clear: the registers ignore writes and the channel falls silent; set again, it plays.
+TEST(Fds, SoundEnableOf4023) {
+    fresh({});
+    sine_wave();
+    FDSsound_Enable(false);
+    for (auto [a, v] : {std::pair<u32, u8>{0x4080, 0xA0}, {0x4082, 0x00}, {0x4083, 0x04}}) FDSsound_Write(a, v);
+    EXPECT_EQ(FDSsound.regs[0], 0x80) << "the volume written while off";
+    EXPECT_EQ(FDSsound.regs[3], 0x80) << "the wave started while off";
+    FDSsound_Enable(true);
+    for (auto [a, v] : {std::pair<u32, u8>{0x4080, 0xA0}, {0x4082, 0x00}, {0x4083, 0x04}}) FDSsound_Write(a, v);
+    const double on = rms(play(4000));
+    EXPECT_GT(on, 1000);
+    // Turned off mid-note: the board's filter lets the level fall to nothing, and the wave stands still.
+    FDSsound_Enable(false);
+    play(400);
+    const u32 pos = FDSsound.waveacc;
+    EXPECT_LT(rms(play(2000)), on / 1000);
+    EXPECT_EQ(FDSsound.waveacc, pos);
+    // NSF players never write $4023: a freshly loaded chip answers.
+    fresh({{0x4080, 0xA0}});
+    EXPECT_EQ(FDSsound.regs[0], 0xA0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // and the envelope shapes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -78,6 +79,14 @@ TEST(Fme7, MixerAndNoise) {
     EXPECT_EQ(FME7sound.regs[8], 5);
 }
 
+// The envelope's level as the chip's saved state gives it (an envelope nobody hears steps when looked at).
+int envlevel() {
+    std::array<u8, 384> b{};
+    payload_t p = payload_open_sized(1, b.data(), static_cast<int>(b.size()));
+    FME7sound_State(p);
+    return FME7sound.envlevel;
+}
+
 // The envelope's level at each of its steps (period 1: one step per 16 cycles), by shape.
 TEST(Fme7, EnvelopeShapes) {
     std::vector<int> fall, rise;
@@ -102,7 +111,7 @@ TEST(Fme7, EnvelopeShapes) {
         fresh({{11, 1}, {12, 0}, {13, c.shape}});
         std::vector<int> got;
         for (size_t i = 0; i < c.levels.size(); i++) {
-            got.push_back(FME7sound.envlevel);
+            got.push_back(envlevel());
             FME7sound_Get(16);
         }
         EXPECT_EQ(got, c.levels) << "shape " << static_cast<int>(c.shape);

@@ -1,5 +1,6 @@
 // The chips' fast paths (counters jumped to the next event, spans without an event skipped) held to their
-// tick-by-tick twins: from the same state, each span gives the same output and leaves the same state.
+// tick-by-tick twins: from the same state, each span gives the same output and leaves the same state, and
+// a long run of spans gives the same outputs and ends in the same state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +8,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "sound/s_FDS.hpp"
 #include "sound/s_FME7.hpp"
+#include "sound/s_MMC5.hpp"
 #include "sound/s_N106.hpp"
+#include "sound/s_VRC6.hpp"
 
 namespace {
 
@@ -52,6 +56,21 @@ void hold_to_twin(const char *name, i32 (*fast)(int), i32 (*twin)(int), void (*s
     }
 }
 
+// Runs `steps` spans through the fast Get and, from the same start, as many through the twin: the same
+// outputs, and the same state at the end. Unlike hold_to_twin, the fast path keeps what it has worked out
+// from one span to the next, as it does in play.
+void run_beside_twin(const char *name, i32 (*fast)(int), i32 (*twin)(int), void (*state)(payload_t &), int steps) {
+    const state_t start = save(state);
+    std::vector<i32> a, b;
+    for (int i = 0; i < steps; i++) a.push_back(fast(SPANS[i % std::size(SPANS)]));
+    const state_t end = save(state);
+    load(state, start);
+    for (int i = 0; i < steps; i++) b.push_back(twin(SPANS[i % std::size(SPANS)]));
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+    ASSERT_EQ(diff.first, a.end()) << name << " span " << (diff.first - a.begin());
+    EXPECT_EQ(end, save(state)) << name << " state after " << steps << " spans";
+}
+
 TEST(Twins, Fme7) {
     using regs_t = std::initializer_list<std::pair<u8, u8>>;
     const regs_t programs[] = {
@@ -68,17 +87,18 @@ TEST(Twins, Fme7) {
             FME7sound_Write(0xC000, r);
             FME7sound_Write(0xE000, v);
         }
-        // The envelope counter runs on unseen while the envelope holds; only the output is compared.
-        hold_to_twin("5B", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 3000, false);
+        run_beside_twin("5B run", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 3000);
+        hold_to_twin("5B", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 3000);
         // A shortened period mid-note acts at the next tick.
         FME7sound_Write(0xC000, 0);
         FME7sound_Write(0xE000, 2);
-        hold_to_twin("5B shortened", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 200, false);
+        hold_to_twin("5B shortened", FME7sound_Get, FME7sound_GetTicks, FME7sound_State, 200);
     }
 }
 
 TEST(Twins, N163) {
-    for (int count : {1, 3, 8}) {
+    // Larger counts first, so that a smaller count meets what they left behind.
+    for (int count : {8, 3, 2, 1}) {
         N106sound_Load();
         auto poke = [](u8 a, u8 v) {
             N106sound_Write(0xF800, a);
@@ -93,6 +113,7 @@ TEST(Twins, N163) {
             poke(base + 6, static_cast<u8>(k * 8));
             poke(base + 7, static_cast<u8>(k == 7 ? (count - 1) << 4 | 15 : 9 + k));
         }
+        run_beside_twin("N163 run", N106sound_Get, N106sound_GetSteps, N106sound_State, 3000);
         hold_to_twin("N163", N106sound_Get, N106sound_GetSteps, N106sound_State, 2000);
     }
 }
@@ -128,7 +149,64 @@ TEST(Twins, Fds) {
         for (int i = 0; i < 64; i++) FDSsound_Write(0x4040 + i, static_cast<u8>((i * 7) & 63));
         FDSsound_Write(0x4089, 0x00);
         for (auto [a, v] : program) FDSsound_Write(a, v);
+        run_beside_twin("FDS run", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
         hold_to_twin("FDS", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
+    }
+}
+
+// Each program, then a second set of writes mid-note (a new period, a disable, a halt) on the same state.
+TEST(Twins, Vrc6) {
+    using writes_t = std::vector<std::pair<u32, u8>>;
+    const std::pair<writes_t, writes_t> programs[] = {
+        // Three voices at musical pitches; then a shorter period and pulse 2 off.
+        {{{0x9000, 0x48},
+          {0x9001, 0x56},
+          {0x9002, 0x83},
+          {0xA000, 0x5A},
+          {0xA001, 0xF8},
+          {0xA002, 0x82},
+          {0xB000, 0x1C},
+          {0xB001, 0xAB},
+          {0xB002, 0x81}},
+         {{0x9001, 0x20}, {0xA002, 0x02}, {0xB000, 0x3F}}},
+        // Periods shifted by $9003 (short steps, several per span); then halted, then running again.
+        {{{0x9003, 0x02}, {0x9000, 0x8F}, {0x9001, 0x10}, {0x9002, 0x80}, {0xB000, 0x2A}, {0xB002, 0x8F}},
+         {{0x9003, 0x01}}},
+        {{{0x9003, 0x04}, {0xA000, 0x37}, {0xA001, 0x00}, {0xA002, 0x8F}, {0xB000, 0x08}, {0xB002, 0x80}},
+         {{0x9003, 0x00}, {0xB001, 0x05}}},
+    };
+    for (const auto &[program, then] : programs) {
+        VRC6sound_Load();
+        for (auto [a, v] : program) VRC6sound_Write(a, v);
+        run_beside_twin("VRC6 run", VRC6sound_Get, VRC6sound_GetSteps, VRC6sound_State, 1500);
+        hold_to_twin("VRC6", VRC6sound_Get, VRC6sound_GetSteps, VRC6sound_State, 1500);
+        for (auto [a, v] : then) VRC6sound_Write(a, v);
+        hold_to_twin("VRC6 then", VRC6sound_Get, VRC6sound_GetSteps, VRC6sound_State, 1500);
+    }
+}
+
+TEST(Twins, Mmc5) {
+    using writes_t = std::vector<std::pair<u32, u8>>;
+    const std::pair<writes_t, writes_t> programs[] = {
+        // Constant volume and a decaying envelope with length counters; then new notes and a PCM level.
+        {{{0x5015, 0x03},
+          {0x5000, 0xB8},
+          {0x5002, 0xAB},
+          {0x5003, 0x09},
+          {0x5004, 0x43},
+          {0x5006, 0x7C},
+          {0x5007, 0x21}},
+         {{0x5002, 0x10}, {0x5003, 0x00}, {0x5011, 0x40}, {0x5015, 0x01}}},
+        // A looping envelope at the shortest periods (a step every few cycles).
+        {{{0x5015, 0x01}, {0x5000, 0x61}, {0x5002, 0x01}, {0x5003, 0x00}}, {{0x5000, 0x30}, {0x5015, 0x00}}},
+    };
+    for (const auto &[program, then] : programs) {
+        MMC5sound_Load();
+        for (auto [a, v] : program) MMC5sound_Write(a, v);
+        run_beside_twin("MMC5 run", MMC5sound_Get, MMC5sound_GetSteps, MMC5sound_State, 1500);
+        hold_to_twin("MMC5", MMC5sound_Get, MMC5sound_GetSteps, MMC5sound_State, 1500);
+        for (auto [a, v] : then) MMC5sound_Write(a, v);
+        hold_to_twin("MMC5 then", MMC5sound_Get, MMC5sound_GetSteps, MMC5sound_State, 1500);
     }
 }
 
