@@ -107,7 +107,10 @@ static void event_line_256() {
 
 static void event_line_340() {
     // Rendering leaves the sprite-memory address at 0 after the sprite fetches of every line.
-    if (nes->control1 & 0x18) nes->spraddr = 0;
+    if (nes->control1 & 0x18) {
+        nes->spraddr = 0;
+        ppu_busrendered();
+    }
     if (nes->control1 & 0x10) ppu_getsprites();
     if (nes->mapper && nes->mapper->line) nes->mapper->line(nes->scanline + 21, ppucycles - lastppucycles);
     lastppucycles = ppucycles;
