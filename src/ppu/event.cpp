@@ -39,6 +39,7 @@ static void event_nmi() {
         dead6502_nmi_next();
 }
 
+constexpr u32 SPRITE_FLAGS_CLEAR = 3;  // PPU cycles from the entry below to the access that sees the clear
 static void event_6820() {
     nes->scanline = -1;
     nes->status = 0;
@@ -106,7 +107,10 @@ static void event_line_256() {
 
 static void event_line_340() {
     // Rendering leaves the sprite-memory address at 0 after the sprite fetches of every line.
-    if (nes->control1 & 0x18) nes->spraddr = 0;
+    if (nes->control1 & 0x18) {
+        nes->spraddr = 0;
+        ppu_busrendered();
+    }
     if (nes->control1 & 0x10) ppu_getsprites();
     if (nes->mapper && nes->mapper->line) nes->mapper->line(nes->scanline + 21, ppucycles - lastppucycles);
     lastppucycles = ppucycles;
@@ -237,9 +241,12 @@ void ppu_event_catchup() {
 // line's end (a split timed from the hit would otherwise come most of a line late).
 
 void ppu_event_status() {
-    if (curevent < 6) return;
     const int ran = dead6502_getcycles();
     const u32 at = static_cast<u32>(ppucycles) + 3u * static_cast<u32>(ran > 0 ? ran - 1 : 0);
+    // The sprite flags clear with the vertical blank's end, which the table performs only after the
+    // instruction: a read whose access comes after it sees them clear already.
+    if (curevent == 3 && at >= static_cast<u32>(events[3].cycle) + SPRITE_FLAGS_CLEAR) nes->status &= 0x9F;
+    if (curevent < 6) return;
     if (hitat) {
         if (at >= hitat) {
             nes->status |= 0x40;

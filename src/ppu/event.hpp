@@ -3,6 +3,7 @@
 #include <array>
 
 #include "machine/nes.hpp"
+#include "ppu/io.hpp"
 #include "types.hpp"
 
 constexpr i32 PPU_FRAMECYCLES = 262 * 341;  // 89342
@@ -44,5 +45,12 @@ inline i32 ppu_a12_rise() {
     const bool background_high = (nes->control0 & 0x10) != 0;
     if (sprites_high == background_high) return -1;
     return sprites_high ? 260 : 324;
+}
+// The pre-render line's first background pattern fetch (cycle 4 here, as 260 and 324 above) raises A12
+// once more when the background uses the upper table and the bus sat below $1000 through vertical blank;
+// -1: no such rise this frame.
+inline i32 ppu_a12_firstrise() {
+    if (!(nes->control1 & 0x18) || !(nes->control0 & 0x10) || !ppu_busbelow1000()) return -1;
+    return 4;
 }
 u64 ppu_linestart(int line);  // PPU cycle from the machine's start of board line 20-260 of this frame

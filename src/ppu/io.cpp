@@ -11,8 +11,12 @@
 #include "shell/log.hpp"
 
 // The address the CPU last put on the PPU bus, through $2006 or a data-port access and its increment, for the A12 edge
-// seen by boards that count PPU address line 12. Neither reset nor saved.
+// seen by boards that count PPU address line 12; a rendered frame leaves it at a nametable fetch. Neither reset
+// nor saved.
 static u16 busaddr;
+
+bool ppu_busbelow1000() { return !(busaddr & 0x1000); }
+void ppu_busrendered() { busaddr = 0x2000; }
 
 static void a12_edge(u32 address) {
     if (!(busaddr & 0x1000) && (address & 0x1000) && nes->mapper && nes->mapper->line) nes->mapper->line(1000, 0);

@@ -76,7 +76,7 @@ struct Mmc3Irq : ::testing::Test {
     }
     void TearDown() override { detach(r); }
     void line(int l) {
-        if (l <= 20) ppucycles = 20 * 341 + 328;  // the vertical blank's lines and the pre-render line
+        if (l <= 20) ppucycles = 21 * 341 + 5;  // the vertical blank's lines and the pre-render line
         if (l > 20 && l <= 260) ppucycles = l * 341 + 340;
         nes->mapper->line(l, 341);
         if (nes->cpu.pending & 2) irqs.push_back(l);
@@ -148,6 +148,32 @@ TEST_F(Mmc3Irq, LinesClockByThePatternTablesInUse) {
         irqs.clear();
         frame();
         EXPECT_EQ(!irqs.empty(), c.clocks) << int(c.control0) << " " << int(c.control1);
+    }
+}
+
+// With the background from $1000, the pre-render line's first background fetch raises A12 once more, unless
+// the CPU left the PPU bus at $1000 or above through vertical blank. Latch 1: the second clock fires.
+TEST_F(Mmc3Irq, UpperBackgroundRisesOnceMoreAtThePreRenderLinesFirstFetch) {
+    struct case_t {
+        u8 control0;
+        u8 bus;  // high byte of the address the CPU leaves on the PPU bus before the frame
+        int first;
+    };
+    const case_t cases[] = {{0x08, 0x20, 21}, {0x10, 0x20, 20}, {0x10, 0x10, 21}, {0x10, 0x3F, 21}};
+    for (const case_t &c : cases) {
+        nes->control0 = c.control0;
+        w(0x2006, c.bus);
+        w(0x2006, 0);
+        w(0xC000, 1);
+        w(0xC001, 0);
+        w(0xE001, 0);
+        nes->cpu.pending = 0;
+        irqs.clear();
+        frame();
+        ASSERT_FALSE(irqs.empty());
+        EXPECT_EQ(irqs.front(), c.first) << int(c.control0) << " " << int(c.bus);
+        w(0x2006, 0x20);  // the bus below $1000 again for the other tests
+        w(0x2006, 0);
     }
 }
 

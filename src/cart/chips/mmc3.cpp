@@ -17,35 +17,45 @@ static_assert(payload_bytes <= PAYLOAD_SIZE);
 static u8 command, prg[2], chr[8], mirror, sramenabled;
 static u8 irqlatch, irqcounter, irqenabled, irqreload;  // irqreload is not saved and survives resets
 static void (*mmc3_boardsync)();
-// The last line whose A12 rise was counted (20-260) and the frame it belongs to. Derived, not saved.
+// The last rise counted and the frame it belongs to: 19 for the pre-render line's first background fetch,
+// 20-260 for the lines' rises. Derived, not saved.
 static int risenline;
 static i32 risenframe;
 static void clock_counter();
 
-// The line whose rise is still to be counted: 20 (the pre-render line) in a new frame, 261 when none is left.
-static int pendingline() { return risenframe == ppuframes ? risenline + 1 : 20; }
+// The rise still to be counted: 19 in a new frame, 261 when none is left.
+static int pendingline() { return risenframe == ppuframes ? risenline + 1 : 19; }
+
+static i32 riseat(int line) { return line == 19 ? ppu_a12_firstrise() : ppu_a12_rise(); }
 
 static void count(int line) {
     risenline = line;
     risenframe = ppuframes;
-    if (ppu_a12_rise() >= 0) clock_counter();
+    if (riseat(line) >= 0) clock_counter();
 }
 
 // The IRQ comes at the fetch that raises A12, so the rise that will raise it is a due cycle of its own;
 // other rises are counted by the line hook alone, which keeps the common line free of extra stops. The 16
 // cycles put the rise in the time the CPU's instructions see: they read the PPU's state as at their start.
+static u64 rise_due(int line, i32 at) { return (ppu_linestart(line < 20 ? 20 : line) + static_cast<u32>(at) + 16) / 3; }
+
 static u64 a12_next() {
     if (!irqenabled) return SCHED_NEVER;
+    int line = pendingline();
+    i32 at = riseat(line);
+    // The first-fetch rise is counted at its time whatever it does, so that the rise after it can raise the
+    // IRQ in time; when there is none, the line's own comes next.
+    if (line == 19 && at >= 0) return rise_due(line, at);
+    if (line == 19) at = riseat(++line);
     const int after = (irqcounter == 0 || irqreload) ? irqlatch : irqcounter - 1;
-    if (after != 0) return SCHED_NEVER;
-    const int line = pendingline();
-    const i32 at = ppu_a12_rise();
-    if (line > 260 || at < 0) return SCHED_NEVER;
-    return (ppu_linestart(line) + static_cast<u32>(at) + 16) / 3;
+    if (after != 0 || line > 260 || at < 0) return SCHED_NEVER;
+    return rise_due(line, at);
 }
 
 static void a12_run(u64 cycle) {
-    if (a12_next() <= cycle) count(pendingline());
+    if (a12_next() > cycle) return;
+    if (pendingline() == 19 && ppu_a12_firstrise() < 0) count(19);
+    count(pendingline());
 }
 
 static const sched_source_t a12source = {a12_next, a12_run};
@@ -221,8 +231,8 @@ void mmc3_line(int line, int) {
         clock_counter();
         return;
     }
-    // The pre-render line fetches as a visible one. Its hook comes at cycle 328, before a rise at 324 is
-    // due in the CPU's time, which the source then counts.
+    // The pre-render line fetches as a visible one; its hook comes at the line's end and also counts the rise
+    // of its first background fetch (19) if the source has not. A rise the source counted is not counted again.
     if (line < 20 || line > 260) return;
     if (pendingline() < line - 1) {
         risenline = line - 1;  // after a reset or a state load
