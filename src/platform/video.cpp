@@ -17,6 +17,7 @@
 #include "shell/vimbra.hpp"
 
 u16 palette16[256];
+u64 palettestamp = 1;
 int screenw, screenh, screenscale;
 int fdsdrive;
 
@@ -56,7 +57,6 @@ u32 lasttime;
 constexpr int FIRSTROW = 8, ROWS = 224;
 u8 shownpixels[ROWS][256];
 u64 shownstamp[ROWS];
-u64 palettestamp = 1;
 // What changed in each row of the work buffer since the scaled display last showed it, one bit per span
 // of 16 picture pixels (bit n: pixels 16n to 16n + 15). The display surface keeps its pixels between
 // frames, so only those spans are scaled again. A line that differs from the frame before mostly
@@ -107,6 +107,79 @@ inline bool span_differs(const u8 *a, const u8 *b) {
 
 inline void convert_row(u16 *dst, const u8 *src) {
     for (int x = 0; x < 256; x += SPAN) convert_span(dst + x, src + x);
+}
+
+// The colours of every two neighbouring emulated pixels (values below 32) as one stored word: entry
+// a | b << 5 holds colour a for the lower address and colour b for the higher. video_setpalentry keeps it
+// in step with entries 0-31 of palette16, so a line converts two pixels per lookup.
+u32 pairs[32 * 32];
+
+inline u32 pairword(u16 first, u16 second) {
+    return std::endian::native == std::endian::little ? (first | (static_cast<u32>(second) << 16))
+                                                      : (second | (static_cast<u32>(first) << 16));
+}
+
+void setpairs(int i) {
+    const u16 c = palette16[i];
+    for (int j = 0; j < 32; j++) {
+        pairs[i | (j << 5)] = pairword(c, palette16[j]);
+        pairs[j | (i << 5)] = pairword(palette16[j], c);
+    }
+}
+
+// Words that compile to single loads and stores (the handheld's compiler may copy a memcpy'd word
+// through the stack); the addresses must be multiples of 4.
+using word_t = u32 __attribute__((may_alias));
+inline u32 loadword(const void *p) { return *static_cast<const word_t *>(p); }
+inline void storeword(void *p, u32 v) { *static_cast<word_t *>(p) = v; }
+
+// Four pixels, the first in the lowest byte of `w` as it lies in memory, into a word-aligned row.
+inline void convert4(u16 *dst, u32 w) {
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+    if (w & 0xE0E0E0E0u) {
+        store_pair(dst, palette16[w & 0xFF], palette16[(w >> 8) & 0xFF]);
+        store_pair(dst + 2, palette16[(w >> 16) & 0xFF], palette16[w >> 24]);
+        return;
+    }
+    storeword(dst, pairs[(w & 0x1F) | ((w >> 3) & 0x3E0)]);
+    storeword(dst + 2, pairs[((w >> 16) & 0x1F) | ((w >> 19) & 0x3E0)]);
+}
+
+inline bool wordaligned(const void *p) { return (reinterpret_cast<uintptr_t>(p) & 3) == 0; }
+
+// The word-wise conversion and scaling below are for 32-bit processors (the handheld). A 64-bit host
+// compares lines with wide loads in memcmp and copies ten-byte groups in two moves, so the byte-wise paths
+// are faster there.
+constexpr bool wordwise = sizeof(void *) == 4;
+
+// A whole row, remembering the pixels in `shown`; all three word-aligned.
+void convert_row_fast(u16 *dst, const u8 *src, u8 *shown) {
+    for (int x = 0; x < 256; x += 4) {
+        const u32 w = loadword(src + x);
+        storeword(shown + x, w);
+        convert4(dst + x, w);
+    }
+}
+
+// Only the spans that differ from `shown`, compared in whole words; returns them.
+u16 convert_changes(u16 *dst, const u8 *src, u8 *shown) {
+    u32 spans = 0;
+    for (int x = 0; x < 256; x += SPAN) {
+        const u8 *const s = src + x;
+        u8 *const o = shown + x;
+        const u32 a = loadword(s), b = loadword(s + 4), c = loadword(s + 8), d = loadword(s + 12);
+        if (((a ^ loadword(o)) | (b ^ loadword(o + 4)) | (c ^ loadword(o + 8)) | (d ^ loadword(o + 12))) == 0) continue;
+        spans |= 1u << (x / SPAN);
+        storeword(o, a);
+        storeword(o + 4, b);
+        storeword(o + 8, c);
+        storeword(o + 12, d);
+        convert4(dst + x, a);
+        convert4(dst + x + 4, b);
+        convert4(dst + x + 8, c);
+        convert4(dst + x + 12, d);
+    }
+    return static_cast<u16>(spans);
 }
 
 void draw_overlay() {
@@ -210,6 +283,7 @@ void video_setpalentry(int index, u16 colour) {
     palettestamp++;
     a = colour;
     b = colour;
+    if ((index & 0xFF) < 32) setpairs(index & 0xFF);
 }
 
 void video_updateline(int line, const u8 *pixels) {
@@ -224,11 +298,17 @@ void video_updateline(int line, const u8 *pixels) {
     }
     u16 *const row = tmpscreen + line * W + 32;
     u8 *const shown = shownpixels[r];
-    const bool kept = shownstamp[r] == palettestamp;  // the row shows `shown` in today's colours
-    if (kept && std::memcmp(pixels, shown, 256) == 0) return;
-    if (r > 0 && shownstamp[r - 1] == palettestamp && std::memcmp(pixels, shownpixels[r - 1], 256) == 0) {
-        std::memcpy(row, row - W, 256 * sizeof(u16));
-    } else if (kept) {
+    // The renderer's lines are word-aligned; others are copied so that they are.
+    alignas(4) u8 aligned[256];
+    if (!wordaligned(pixels)) pixels = static_cast<const u8 *>(std::memcpy(aligned, pixels, 256));
+    const bool fast = wordwise && wordaligned(row);
+    if (shownstamp[r] == palettestamp) {
+        // The row shows `shown` in today's colours: only what changed is converted.
+        if (fast) {
+            rowchanged[line] |= convert_changes(row, pixels, shown);
+            return;
+        }
+        if (std::memcmp(pixels, shown, 256) == 0) return;
         u16 spans = 0;
         for (int x = 0; x < 256; x += SPAN) {
             if (!span_differs(pixels + x, shown + x)) continue;
@@ -238,11 +318,17 @@ void video_updateline(int line, const u8 *pixels) {
         }
         rowchanged[line] |= spans;
         return;
+    }
+    if (r > 0 && shownstamp[r - 1] == palettestamp && std::memcmp(pixels, shownpixels[r - 1], 256) == 0) {
+        std::memcpy(row, row - W, 256 * sizeof(u16));
+        std::memcpy(shown, pixels, 256);
+    } else if (fast) {
+        convert_row_fast(row, pixels, shown);
     } else {
         convert_row(row, pixels);
+        std::memcpy(shown, pixels, 256);
     }
     rowchanged[line] = ALLSPANS;
-    std::memcpy(shown, pixels, 256);
     shownstamp[r] = palettestamp;
 }
 
@@ -305,6 +391,27 @@ inline void four_groups(u16 *d, const u16 *g) {
     std::memcpy(d + 15, g + 12, 5 * sizeof(u16));
 }
 
+// The same four groups in whole words, for word-aligned rows on a little-endian host: destination span n
+// from source pixels 16n - 1 to 16n + 15, `s` pointing at pixel 16n. Word k of the source holds pixels
+// 2k (low half) and 2k + 1; destination words pair pixels that straddle two source words, or repeat the
+// last pixel of a group.
+inline void four_groups_words(u16 *d, const u16 *s) {
+    const u32 w0 = loadword(s - 2), w1 = loadword(s), w2 = loadword(s + 2), w3 = loadword(s + 4), w4 = loadword(s + 6),
+              w5 = loadword(s + 8), w6 = loadword(s + 10), w7 = loadword(s + 12), w8 = loadword(s + 14);
+    auto straddle = [](u32 a, u32 b) { return (a >> 16) | (b << 16); };
+    auto twice = [](u32 a) { return (a >> 16) | (a & 0xFFFF0000u); };
+    storeword(d, straddle(w0, w1));
+    storeword(d + 2, straddle(w1, w2));
+    storeword(d + 4, twice(w2));
+    storeword(d + 6, w3);
+    storeword(d + 8, w4);
+    storeword(d + 10, straddle(w4, w5));
+    storeword(d + 12, straddle(w5, w6));
+    storeword(d + 14, twice(w6));
+    storeword(d + 16, w7);
+    storeword(d + 18, w8);
+}
+
 bool groups_of_five(int sx, u32 xstep, int dw) {
     static int lastsx = -1, lastdw = -1;
     static u32 laststep;
@@ -358,10 +465,15 @@ void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextr
                 for (int k = 1; k < 4; k++) std::memcpy(dst + 5 * k, s + 4 * k - 1, 5 * sizeof(u16));
                 need &= need - 1;
             }
+            const bool words =
+                wordwise && std::endian::native == std::endian::little && wordaligned(s) && wordaligned(dst);
             while (need) {
                 const int n = std::countr_zero(need);
                 need &= need - 1;
-                four_groups(dst + 20 * n, s + 16 * n - 1);
+                if (words)
+                    four_groups_words(dst + 20 * n, s + 16 * n);
+                else
+                    four_groups(dst + 20 * n, s + 16 * n - 1);
             }
             lastrow = nullptr;
             dst += dw + dextra;
@@ -383,6 +495,11 @@ void scale(int sx, int sy, int sw, int sh, int dw, int dh, int spitch, int dextr
             u16 *d = dst + 5;
             const u16 *g = s + 3;
             int k = 1;
+            if (wordwise && std::endian::native == std::endian::little && wordaligned(s) && wordaligned(dst)) {
+                // Finish the first span group by group, then the rest in words.
+                for (; k < 4 && k < groups; k++, d += 5, g += 4) std::memcpy(d, g, 5 * sizeof(u16));
+                for (; k + 4 <= groups; k += 4, d += 20, g += 16) four_groups_words(d, g + 1);
+            }
             for (; k + 4 <= groups; k += 4, d += 20, g += 16) four_groups(d, g);
             for (; k < groups; k++, d += 5, g += 4) std::memcpy(d, g, 5 * sizeof(u16));
             dst += dw + dextra;

@@ -25,6 +25,8 @@ void video_update(const u8 *buffer, int pitch);
 u16 video_getpixel(int x, int y);  // outside the 256x240 picture: the backdrop colour
 u16 video_getpalette(int index);
 u16 *video_getscreen();
+// Changes whenever entries of palette16 may have changed (through video_setpalentry, or a mode change).
+extern u64 palettestamp;
 // The emulated lines 8-231 as last handed over: 224 rows of 256 palette-RAM indices, 256 bytes apart.
 const u8 *video_getnesscreen();
 void video_copyscreen();

@@ -10,7 +10,8 @@
 #include "cart/rom.hpp"
 #include "machine/nes.hpp"
 
-u8 screenline[4608];
+// Aligned, so that a line without fine X scroll is drawn in whole words.
+alignas(8) u8 screenline[4608];
 sprtemp_t sprtemp[8];
 int ppu_hitx;
 
@@ -18,12 +19,21 @@ namespace {
 // Stands in for a pattern or nametable page a board left unmapped, so such a page draws as colour 0.
 const u8 zeropage[1024] = {};
 
-inline u32 load_le32(const u8 *p) {
-    u32 v;
-    std::memcpy(&v, p, 4);
+// Words through these types compile to single loads and stores on the handheld, where a byte-wise copy
+// into a local may go through the stack: `word_t` for 4-aligned addresses, `uword_t` for any address
+// (lwl/lwr and swl/swr pairs there).
+using word_t = u32 __attribute__((may_alias));
+using uword_t = u32 __attribute__((may_alias, aligned(1)));
+
+inline u32 fromle32(u32 v) {
     if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
     return v;
 }
+
+inline u32 load_le32(const u8 *p) { return fromle32(*reinterpret_cast<const uword_t *>(p)); }
+inline u32 load_aligned_le32(const u8 *p) { return fromle32(*reinterpret_cast<const word_t *>(p)); }
+inline void store_le32(u8 *p, u32 v) { *reinterpret_cast<uword_t *>(p) = fromle32(v); }
+inline void store_aligned_le32(u8 *p, u32 v) { *reinterpret_cast<word_t *>(p) = fromle32(v); }
 
 inline u64 load_le64(const u8 *p) {
     u64 v;
@@ -82,80 +92,121 @@ void sprite0hack(const u8 *line) {
     }
 }
 
-inline void store_le32(u8 *p, u32 v) {
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
-
 // The eight pixels of row `group`/`shift` of a decoded tile, with the attribute bits in every byte.
 // A 64-bit host does both halves in one register: the bits the shift brings down from the upper half only
-// reach bits 26-31 of the lower one, which the mask clears. A 32-bit one (the handheld) keeps two words.
+// reach bits 26-31 of the lower one, which the mask clears. A 32-bit one (the handheld) keeps two words,
+// loaded whole when `AlignedIn` (the tile's address is a multiple of 4) and stored whole when `AlignedOut`.
 // `fill` holds the attribute bits in all eight bytes (see `fills`).
+template <bool AlignedIn = false, bool AlignedOut = false>
 inline void drawtile(u8 *out, const u8 *cp, int shift, u64 fill) {
     if constexpr (sizeof(void *) == 8) {
         store_le64(out, ((load_le64(cp) >> shift) & (3 * ones)) | fill);
     } else {
         const u32 f = static_cast<u32>(fill);
-        store_le32(out, ((load_le32(cp) >> shift) & 0x03030303u) | f);
-        store_le32(out + 4, ((load_le32(cp + 4) >> shift) & 0x03030303u) | f);
+        const u32 a = AlignedIn ? load_aligned_le32(cp) : load_le32(cp);
+        const u32 b = AlignedIn ? load_aligned_le32(cp + 4) : load_le32(cp + 4);
+        const u32 lo = ((a >> shift) & 0x03030303u) | f, hi = ((b >> shift) & 0x03030303u) | f;
+        if constexpr (AlignedOut) {
+            store_aligned_le32(out, lo);
+            store_aligned_le32(out + 4, hi);
+        } else {
+            store_le32(out, lo);
+            store_le32(out + 4, hi);
+        }
     }
 }
 
 // The attribute bits of a palette number, in every byte.
 constexpr u64 fills[4] = {0, 0x04 * ones, 0x08 * ones, 0x0C * ones};
 
-// Boards with a tile hook switch pattern pages while the line is drawn, so those lines look the pages up
-// after every hook call; without one the line's pages are looked up once.
-template <bool Hooked>
-void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
-    const u32 v = nes->scroll;
-    const int finey = (v >> 12) & 7;
-    const int shift = 2 * (finey & 3);
-    const int group = (finey >> 2) * 8;
-    const int table = (nes->control0 & 0x10) ? 4 : 0;
-    const int hooktable = (nes->control0 >> 4) & 1;
-    u8 *const *const cachepages = nes->cachepages;
-    u8 *const *const ntpages = nes->ppureadpages + 8;
+// What a line's background needs from the registers: the scroll split into its parts, and the pattern
+// pages of the background table.
+struct bgline_t {
+    int shift;  // 2 * (fine Y & 3): the tile row within its group of four
+    int group;  // (fine Y >> 2) * 8: the group's offset within the tile
+    int table;  // first cache page of the background table
+    u32 row;    // coarse Y * 32
+    u32 attrrow;
+    int attrhalf;
+    u32 x;  // coarse X
+    int n;  // nametable
+    u8 *out;
     // Tile t of the line's row lies at bases[t >> 6] + 16 t: each base is its page's address less the
     // offset of the page's first tile, kept as a number so that no pointer leaves its page.
     uintptr_t bases[4];
-    auto lookup = [&] {
+
+    void lookup() {
         for (int k = 0; k < 4; k++)
-            bases[k] = reinterpret_cast<uintptr_t>(cachepage(cachepages, table + k) + group) - 1024u * k;
-    };
-    lookup();
+            bases[k] = reinterpret_cast<uintptr_t>(cachepage(nes->cachepages, table + k) + group) - 1024u * k;
+    }
+};
+
+[[gnu::always_inline]] inline bgline_t bgsetup(u8 *line) {
+    bgline_t l;
+    const u32 v = nes->scroll;
+    const int finey = (v >> 12) & 7;
+    l.shift = 2 * (finey & 3);
+    l.group = (finey >> 2) * 8;
+    l.table = (nes->control0 & 0x10) ? 4 : 0;
     // Coarse Y, and with it the attribute row and its vertical half, is the same for the whole line.
-    const u32 row = v & 0x3E0;
-    const u32 attrrow = 0x3C0 + ((v >> 4) & 0x38);
-    const int attrhalf = (v >> 4) & 4;
-    u32 x = v & 0x1F;
-    int n = (v >> 10) & 3;
-    const u8 *nt = cachepage(ntpages, n);
+    l.row = v & 0x3E0;
+    l.attrrow = 0x3C0 + ((v >> 4) & 0x38);
+    l.attrhalf = (v >> 4) & 4;
+    l.x = v & 0x1F;
+    l.n = (v >> 10) & 3;
     // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
     // A restored state may carry any byte here; only the low three bits are a fine scroll.
-    u8 *out = line + 8 - (nes->scrollx & 7);
-    auto attribute = [&] { return fills[(nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3]; };
-    auto tile = [&](u32 t) { return reinterpret_cast<const u8 *>(bases[t >> 6] + t * 16); };
-    if constexpr (Hooked) {
-        for (int m = 0; m < 34; m++, out += 8) {
-            nt = cachepage(ntpages, n);
-            const u8 t = nt[row + x];
-            tilehook(t, hooktable);
-            lookup();
-            drawtile(out, tile(t), shift, attribute());
-            if (++x == 32) {
-                x = 0;
-                n ^= 1;
-            }
+    l.out = line + 8 - (nes->scrollx & 7);
+    l.lookup();
+    return l;
+}
+
+// Boards with a tile hook switch pattern pages while the line is drawn, so their lines look the pages up
+// after every hook call.
+void drawbackground_hooked(u8 *line, void (*tilehook)(u8, int)) {
+    bgline_t l = bgsetup(line);
+    u8 *const *const ntpages = nes->ppureadpages + 8;
+    const int hooktable = (nes->control0 >> 4) & 1;
+    u8 *out = l.out;
+    u32 x = l.x;
+    int n = l.n;
+    for (int m = 0; m < 34; m++, out += 8) {
+        const u8 *nt = cachepage(ntpages, n);
+        const u8 t = nt[l.row + x];
+        tilehook(t, hooktable);
+        l.lookup();
+        const u64 fill = fills[(nt[l.attrrow + (x >> 2)] >> (l.attrhalf | (x & 2))) & 3];
+        drawtile(out, reinterpret_cast<const u8 *>(l.bases[t >> 6] + t * 16u), l.shift, fill);
+        if (++x == 32) {
+            x = 0;
+            n ^= 1;
         }
-        return;
     }
+}
+
+// Lines of boards without a tile hook: the pages are looked up once. `Flat`: the table's four pages lie
+// one after another (a plain 4 KB bank), so every tile is one base plus 16 t. `AlignedIn`: the pages are
+// word-aligned, as the caches are. `AlignedOut`: no fine X scroll, so every tile lands on whole words of
+// an aligned line.
+template <bool Flat, bool AlignedIn, bool AlignedOut>
+void drawbackground(const bgline_t &l) {
+    u8 *const *const ntpages = nes->ppureadpages + 8;
+    const int shift = l.shift;
+    const u32 row = l.row, attrrow = l.attrrow;
+    const int attrhalf = l.attrhalf;
+    const uintptr_t base = l.bases[0];
+    u32 x = l.x;
+    int n = l.n;
+    u8 *out = l.out;
+    const u8 *nt = cachepage(ntpages, n);
+    auto tile = [&](u32 t) { return reinterpret_cast<const u8 *>((Flat ? base : l.bases[t >> 6]) + t * 16); };
+    auto draw = [&](u8 *o, u32 t, u64 fill) { drawtile<AlignedIn, AlignedOut>(o, tile(t), shift, fill); };
     // Columns go in fours that share one attribute byte (two bits per pair); the nametable only switches
     // after column 31, between two such groups. Columns before the first group and after the last are
     // drawn one at a time.
     int m = 0;
     auto single = [&] {
-        drawtile(out, tile(nt[row + x]), shift, attribute());
+        draw(out, nt[row + x], fills[(nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3]);
         out += 8;
         m++;
         if (++x == 32) {
@@ -169,10 +220,10 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
         const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
         const u64 left = fills[a & 3], right = fills[(a >> 2) & 3];
         const u8 *const tiles4 = nt + row + x;
-        drawtile(out, tile(tiles4[0]), shift, left);
-        drawtile(out + 8, tile(tiles4[1]), shift, left);
-        drawtile(out + 16, tile(tiles4[2]), shift, right);
-        drawtile(out + 24, tile(tiles4[3]), shift, right);
+        draw(out, tiles4[0], left);
+        draw(out + 8, tiles4[1], left);
+        draw(out + 16, tiles4[2], right);
+        draw(out + 24, tiles4[3], right);
         x += 4;
         if (x == 32) {
             x = 0;
@@ -181,6 +232,25 @@ void drawbackground(u8 *line, void (*tilehook)(u8, int)) {
         }
     }
     while (m < 34) single();
+}
+
+void drawbackground_plain(u8 *line) {
+    const bgline_t l = bgsetup(line);
+    const uintptr_t *b = l.bases;
+    if ((b[0] | b[1] | b[2] | b[3]) & 3) {
+        drawbackground<false, false, false>(l);
+        return;
+    }
+    const bool flat = b[0] == b[1] && b[0] == b[2] && b[0] == b[3];
+    const bool aligned = (reinterpret_cast<uintptr_t>(l.out) & 3) == 0;
+    if (flat && aligned)
+        drawbackground<true, true, true>(l);
+    else if (flat)
+        drawbackground<true, true, false>(l);
+    else if (aligned)
+        drawbackground<false, true, true>(l);
+    else
+        drawbackground<false, true, false>(l);
 }
 void (*bgbanks)(int drawing);
 bgtilefunc_t bgtile;
@@ -233,9 +303,9 @@ void ppu_drawline(u8 *line) {
         if (bgtile)
             drawbackground_board(line);
         else if (tilehook)
-            drawbackground<true>(line, tilehook);
+            drawbackground_hooked(line, tilehook);
         else
-            drawbackground<false>(line, nullptr);
+            drawbackground_plain(line);
         if (bgbanks) bgbanks(0);
         if (nes->rom && nes->rom->sprite0hack) sprite0hack(line);
     } else {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "cart/rom.hpp"
@@ -26,7 +27,7 @@ struct Video : ::testing::Test {
         nes->rom = nullptr;
         fdsdrive = 0;
         video_init();
-        for (int i = 0; i < 256; i++) palette16[i] = static_cast<u16>(0x1000 + i);
+        for (int i = 0; i < 256; i++) video_setpalentry(i, static_cast<u16>(0x1000 + i));
     }
     void TearDown() override {
         nes->rom = nullptr;
@@ -305,6 +306,7 @@ TEST_F(Video, OnlyChangedPartsAreRedrawnAndTheResultIsTheWholePicture) {
         {0, -1, {{100, 15, 9}, {100, 16, 9}}},  // back to what they were
         {0, 6, {{150, 128, 6}}},
         {0, -1, {{103, -1, 0}, {104, -1, 0}}},
+        {0, -1, {{110, 4, 40}, {111, 255, 200}, {112, 64, 31}}},  // values past the emulated palette
         {1, -1, {}},
         {1, -1, {{15, 100, 5}}},
         {0, -1, {}},
@@ -332,5 +334,29 @@ TEST_F(Video, OnlyChangedPartsAreRedrawnAndTheResultIsTheWholePicture) {
         bitmap_scale(32, 8, 256, 224, 320, 240, 320, 0, work_buffer, want.data());
         const u16 *shown = headless_surface();
         for (int i = 0; i < 320 * 240; i++) ASSERT_EQ(shown[i], want[i]) << i % 320 << "," << i / 320;
+    }
+}
+
+// Lines are converted two pixels per lookup from a table that follows every colour change; against the
+// colours looked up pixel by pixel, with lines at odd addresses, values from 32 up and colours changing
+// between lines and frames.
+TEST_F(Video, ConvertedLinesMatchTheColourOfEveryPixel) {
+    std::mt19937 rng(11);
+    alignas(4) static u8 lines[224][260];
+    const u16 *const work_buffer = video_getscreen();
+    for (int frame = 0; frame < 6; frame++) {
+        SCOPED_TRACE(frame);
+        for (int y = 8; y < 232; y++) {
+            if (rng() % 8 == 0) video_setpalentry(static_cast<int>(rng() % 40), static_cast<u16>(rng()));
+            // Mostly the line of the frame before with a few changes, sometimes a fresh one.
+            u8 *const line = lines[y - 8] + (frame == 3 ? 1 : 0);
+            if (frame == 0 || rng() % 4 == 0)
+                for (int x = 0; x < 256; x++) line[x] = static_cast<u8>(rng() % 8 ? rng() % 32 : rng());
+            for (int k = static_cast<int>(rng() % 6); k > 0; k--) line[rng() % 256] = static_cast<u8>(rng() % 34);
+            video_updateline(y, line);
+            for (int x = 0; x < 256; x++)
+                ASSERT_EQ(work_buffer[y * 320 + 32 + x], video_getpalette(line[x])) << x << "," << y;
+        }
+        video_endframe();
     }
 }

@@ -55,27 +55,44 @@ struct PpuDraw : PpuFixture {
 };
 
 TEST_F(PpuDraw, BackgroundMatchesThePixelByPixelReference) {
+    // How the table's pattern pages lie: one after another (the one-base path), with page 2 elsewhere (a
+    // base per page), or with page 2 at an odd address (byte-wise loads).
+    enum { contiguous, moved, odd };
     struct {
         const char *name;
         u32 scroll;
         int finex;
         int table;
+        int pages;
     } cases[] = {
-        {"origin", 0x0000, 0, 0},
-        {"fine x 7", 0x0000, 7, 0},
-        {"coarse x 31 wraps to the next nametable", 0x001F, 3, 0},
-        {"coarse x 31 from nametable 1 wraps to 0", 0x041F, 7, 1},
-        {"fine y 5, coarse y 13, nametable 3", 0x5DA4, 2, 0},
-        {"coarse y 30 reads the attribute rows as tiles", 0x23C0, 1, 1},
-        {"unmasked scroll bits above 14", 0xC003, 4, 0},
+        {"origin", 0x0000, 0, 0, contiguous},
+        {"fine x 7", 0x0000, 7, 0, contiguous},
+        {"coarse x 31 wraps to the next nametable", 0x001F, 3, 0, contiguous},
+        {"coarse x 31 from nametable 1 wraps to 0", 0x041F, 7, 1, contiguous},
+        {"fine y 5, coarse y 13, nametable 3", 0x5DA4, 2, 0, contiguous},
+        {"coarse y 30 reads the attribute rows as tiles", 0x23C0, 1, 1, contiguous},
+        {"unmasked scroll bits above 14", 0xC003, 4, 0, contiguous},
+        {"a page elsewhere", 0x1042, 0, 1, moved},
+        {"a page elsewhere, fine x 5", 0x6107, 5, 0, moved},
+        {"a page at an odd address", 0x2DE1, 0, 0, odd},
+        {"a page at an odd address, fine x 3", 0x7C1E, 3, 1, odd},
     };
+    alignas(8) static u8 elsewhere[1024 + 8];
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const int page = c.table * 4 + 2;
+        u8 *const home = nes->cachepages[page];
+        if (c.pages != contiguous) {
+            u8 *p = elsewhere + (c.pages == odd ? 1 : 0);
+            std::memcpy(p, home, 1024);
+            nes->cachepages[page] = p;
+        }
         nes->scroll = c.scroll;
         nes->scrollx = static_cast<u8>(c.finex);
         nes->control0 = static_cast<u8>(c.table << 4);
         nes->control1 = 0x0A;
         ppu_drawline(screenline);
+        nes->cachepages[page] = home;
         for (int x = 0; x < 256; x++) ASSERT_EQ(at(x), reference_bg(c.scroll, c.finex, x)) << "x " << x;
     }
 }
@@ -306,7 +323,8 @@ TEST_F(PpuDraw, SpriteLayerMatchesTheReference) {
             nes->control1 = c1;
             const SpriteReference want = reference_sprites(*this, bgline, line);
             ppu_drawline(screenline);
-            for (int x = 0; x < 256; x++) ASSERT_EQ(screenline[8 + x], want.line[8 + x]) << "line " << line << " x " << x;
+            for (int x = 0; x < 256; x++)
+                ASSERT_EQ(screenline[8 + x], want.line[8 + x]) << "line " << line << " x " << x;
             ASSERT_EQ(nes->status & 0x60, want.status) << "line " << line;
             // Sprite memory rewritten now and then: the next evaluation must see it.
             if (frame % 4 == 1 && line % 11 == 3) {

@@ -15,8 +15,9 @@
 
 struct PpuFixture : ::testing::Test {
     u8 pattern[8192] = {};
-    u8 cache[8192] = {};
-    u8 cache_hflip[8192] = {};
+    // Word-aligned like the image's caches, which the renderer reads in words where it can.
+    alignas(8) u8 cache[8192] = {};
+    alignas(8) u8 cache_hflip[8192] = {};
 
     void SetUp() override {
         nes_init();

@@ -8,7 +8,6 @@
 
 static u16 surface[320 * 240];
 static u8 frameindices[240 * 256];
-static u16 linecolours[240][32];
 static u16 framecolours[240 * 256];
 static int flips;
 
@@ -27,19 +26,43 @@ void video_backend_idle() {
 void video_backend_sleep(u32 ms) { headless_ticks += ms; }
 void video_backend_showcursor(int) {}
 
-// Cheap per line: the indices and the 32 emulated display colours they were shown with.
-void video_backend_line(int line, const u8 *pixels) {
-    if (line < 0 || line > 239) return;
-    std::memcpy(frameindices + line * 256, pixels, 256);
-    std::memcpy(linecolours[line], palette16, sizeof(linecolours[line]));
+// The 32 emulated display colours each line was shown with, as slots of distinct palettes: a line takes a
+// new slot only when the palette changed since the line before, which most frames never do. A slot is
+// reused once no line refers to it, and with at most 240 lines in use one of the 241 always is free.
+static u16 palettes[241][32];
+static u8 linepalette[240];
+static int slotusers[241] = {240};
+static int slot;
+static u64 slotstamp;
+
+static void newslot() {
+    do slot = (slot + 1) % 241;
+    while (slotusers[slot] != 0);
+    std::memcpy(palettes[slot], palette16, sizeof(palettes[slot]));
+    slotstamp = palettestamp;
 }
 
-const u8 *headless_frame_indices() { return frameindices; }
+// Cheap per line: the indices of the lines video output does not keep (it keeps 8-231), and the palette.
+void video_backend_line(int line, const u8 *pixels) {
+    if (line < 0 || line > 239) return;
+    if (line < 8 || line > 231) std::memcpy(frameindices + line * 256, pixels, 256);
+    if (palettestamp != slotstamp) newslot();
+    if (linepalette[line] == slot) return;
+    slotusers[linepalette[line]]--;
+    slotusers[slot]++;
+    linepalette[line] = static_cast<u8>(slot);
+}
+
+const u8 *headless_frame_indices() {
+    std::memcpy(frameindices + 8 * 256, video_getnesscreen(), 224 * 256);
+    return frameindices;
+}
 const u16 *headless_frame_colours() {
+    const u8 *indices = headless_frame_indices();
     for (int line = 0; line < 240; line++)
         for (int x = 0; x < 256; x++) {
-            u8 v = frameindices[line * 256 + x];
-            framecolours[line * 256 + x] = v < 32 ? linecolours[line][v] : palette16[v];
+            u8 v = indices[line * 256 + x];
+            framecolours[line * 256 + x] = v < 32 ? palettes[linepalette[line]][v] : palette16[v];
         }
     return framecolours;
 }
