@@ -202,10 +202,16 @@ u64 ppu_linestart(int line) {
 
 int ppu_event_frame() { return sched_frame(); }
 
+// The frame cycle of a register access in progress: its instruction's start plus the cycles before the
+// access, which comes on the instruction's last cycle.
+static u32 access_cycle() {
+    const int ran = dead6502_getcycles();
+    return static_cast<u32>(ppucycles) + 3u * static_cast<u32>(ran > 0 ? ran - 1 : 0);
+}
+
 void ppu_event_bgwrite() {
     if (curevent != 5 || skipdecided) return;
-    const int ran = dead6502_getcycles();
-    if (ppucycles + 3 * (ran > 0 ? ran - 1 : 0) >= SKIP_DECIDED) {
+    if (access_cycle() >= static_cast<u32>(SKIP_DECIDED)) {
         decide_skip();
         skipdecided = true;
     }
@@ -223,8 +229,7 @@ bool ppu_event_vblankending() {
 // the vertical blank's flag and NMI keep the instruction-boundary timing their tests were measured with.
 void ppu_event_catchup() {
     if (curevent < 6) return;
-    const int ran = dead6502_getcycles();
-    const u32 at = static_cast<u32>(ppucycles) + 3u * static_cast<u32>(ran > 0 ? ran - 1 : 0);
+    const u32 at = access_cycle();
     while (at >= static_cast<u32>(events[curevent].cycle) - static_cast<u32>(scanline20_deadcycle))
         events[curevent++].handler();
     // A write in the second half of a line shows on the console over less than half of it: the line is
@@ -241,8 +246,7 @@ void ppu_event_catchup() {
 // line's end (a split timed from the hit would otherwise come most of a line late).
 
 void ppu_event_status() {
-    const int ran = dead6502_getcycles();
-    const u32 at = static_cast<u32>(ppucycles) + 3u * static_cast<u32>(ran > 0 ? ran - 1 : 0);
+    const u32 at = access_cycle();
     // The sprite flags clear with the vertical blank's end, which the table performs only after the
     // instruction: a read whose access comes after it sees them clear already.
     if (curevent == 3 && at >= static_cast<u32>(events[3].cycle) + SPRITE_FLAGS_CLEAR) nes->status &= 0x9F;

@@ -231,20 +231,16 @@ void mmc3_line(int line, int) {
         clock_counter();
         return;
     }
-    // The pre-render line fetches as a visible one; its hook comes at the line's end and also counts the rise
-    // of its first background fetch (19) if the source has not. A rise the source counted is not counted again.
+    // The pre-render line fetches as a visible one; its hook comes at the line's end, after every rise of the
+    // line is due, and also counts the rise of its first background fetch (19). A rise the source counted is
+    // not counted again.
     if (line < 20 || line > 260) return;
     if (pendingline() < line - 1) {
         risenline = line - 1;  // after a reset or a state load
         risenframe = ppuframes;
     }
     if (pendingline() == line - 1) count(line - 1);  // its IRQ was called off after the hook left it
-    if (pendingline() != line) return;
-    if (line == 20) {
-        const u64 due = a12_next();
-        if (due != SCHED_NEVER && due > sched_cycle()) return;
-    }
-    count(line);
+    if (pendingline() == line) count(line);
 }
 
 void mmc3_state(int mode, u8 *data) {
