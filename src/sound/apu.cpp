@@ -320,6 +320,8 @@ static void make_sample() {
 void apu_run(u64 cycle) {
     // Never set up (no apu_setparams yet): there is no sample rate to run at.
     if (apu.cyclerate <= 0 || cycle <= apu.cycle) return;
+    // The frame counter and the DMC move on: the scheduler asks for the next cycle again.
+    sched_touch();
     for (;;) {
         u64 t = apu.nextsample >> 16;
         int what = 0;  // 0 sample, 1 frame counter, 2 DMC bit
@@ -389,7 +391,7 @@ static u64 apu_next() {
     return next;
 }
 
-static const sched_source_t apu_source = {apu_next, apu_run};
+static const sched_source_t apu_source = {apu_next, apu_run, true};
 
 void apu_process(i16 *buffer, int count) {
     if (!buffer || count <= 0) return;
@@ -416,6 +418,8 @@ void apu_endframe() {
 }
 
 void apu_write(u32 address, u8 value) {
+    // The DMC's rate, the channels' enables and the frame counter decide the next due cycle.
+    if (address == 0x4010 || address == 0x4015 || address == 0x4017) sched_touch();
     switch (address) {
         case 0x4000:
         case 0x4004: {
@@ -587,6 +591,7 @@ u8 apu_read(u32 address) {
     if (apu.statusflag) v |= 0x40;
     if (apu.dmc.irqflag) v |= 0x80;
     if (apu.statusfunc) v |= apu.statusfunc();
+    if (apu.statusflag) sched_touch();  // no frame interrupt left to stop for
     apu.statusflag = 0;
     return v;
 }
@@ -678,6 +683,7 @@ void apu_setcontext(apu_t *context) {
     apu.framereset = now.framereset;
     apu.dmc.nexttick = now.dmc.nexttick;
     if (apu.framereset == 0) apu.framereset = NEVER;
+    sched_touch();
 }
 
 void apu_getcontext(apu_t *context) {
