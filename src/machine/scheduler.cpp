@@ -112,7 +112,7 @@ static inline u32 frame_rel(u64 cycle) {
 
 // Runs what is due now, each source in turn; returns the earliest next cycle of any source as a frame cycle
 // (PPU cycles from the start of the frame), or `limit` when none comes before it.
-static u32 run_all(u32 limit) {
+[[gnu::noinline]] static u32 run_all(u32 limit) {
     const u64 now = clock_now(), nowcpu = sched_cycle();
     u64 until = framestart + limit;
     u32 unsettled = 0;
@@ -144,7 +144,7 @@ static u32 run_all(u32 limit) {
 
 // Most stops find no source due and nothing changed since the last: the cached sources' earliest cycle then
 // stands, and only the sources asked at every stop are asked. Anything due goes through run_all.
-static u32 run_sources(u32 limit) {
+static inline u32 run_sources(u32 limit) {
     const u32 now = static_cast<u32>(ppucycles);
     if (stale || checking || now >= quietrel) return run_all(limit);
     u32 until = quietrel < limit ? quietrel : limit;
