@@ -136,7 +136,7 @@ static void halfframe() {
     if (!apu.noise.loop && apu.noise.length > 0) apu.noise.length--;
 }
 
-static i32 apu_square(square_t &s) {
+[[gnu::always_inline]] static inline i32 apu_square(square_t &s) {
     s.output -= s.output >> 7;
     if (!s.enabled || s.length == 0 || square_muted(s)) return s.output;
     s.phase -= apu.cyclerate;
