@@ -19,16 +19,19 @@ static void set_framestart(u64 cycle) {
     framestart3 = cycle / 3;
     framestartrem = static_cast<u32>(cycle % 3);
 }
-// Each cached source's last answer as a frame cycle (beyond the frame's reach: ~0u), the earliest of them,
-// the sources to ask again at the next stop (all after anything that may have moved one, and whenever the
-// frame's start moves), and those asked at every stop.
+// Each cached source's last answer as a frame cycle (beyond the frame's reach: ~0u), the earliest of them
+// (0 while any is to be asked again), the sources to ask again at the next stop (all after anything that may
+// have moved one, and whenever the frame's start moves), and those asked at every stop.
 static u32 duerel[SCHED_SOURCES];
 static u32 quietrel;
 static u32 stale, uncached, allsources;
 static bool checking;
 static int mismatches;
 
-void sched_touch() { stale = allsources; }
+void sched_touch() {
+    stale = allsources;
+    quietrel = 0;
+}
 
 static void refresh_table() {
     allsources = (1u << nsources) - 1;
@@ -115,8 +118,7 @@ static inline u32 frame_rel(u64 cycle) {
 [[gnu::noinline]] static u32 run_all(u32 limit) {
     const u64 now = clock_now(), nowcpu = sched_cycle();
     u64 until = framestart + limit;
-    u32 unsettled = 0;
-    quietrel = ~0u;
+    u32 unsettled = 0, earliest = ~0u;
     for (int i = 0; i < nsources; i++) {
         const sched_source_t *s = sources[i];
         const u32 bit = 1u << i;
@@ -135,10 +137,11 @@ static inline u32 frame_rel(u64 cycle) {
         stale &= ~bit;
         if (d != SCHED_NEVER && d * 3 < until) until = d * 3;
         duerel[i] = frame_rel(d);
-        if (!(uncached & bit) && duerel[i] < quietrel) quietrel = duerel[i];
+        if (!(uncached & bit) && duerel[i] < earliest) earliest = duerel[i];
     }
     // A run may have touched sources asked before it; they are asked again at the next stop.
     stale |= unsettled;
+    quietrel = stale || checking ? 0 : earliest;
     return until > now ? static_cast<u32>(until - framestart) : static_cast<u32>(now - framestart) + 1;
 }
 
@@ -146,10 +149,11 @@ static inline u32 frame_rel(u64 cycle) {
 // stands, and only the sources asked at every stop are asked. Anything due goes through run_all.
 static inline u32 run_sources(u32 limit) {
     const u32 now = static_cast<u32>(ppucycles);
-    if (stale || checking || now >= quietrel) return run_all(limit);
+    if (now >= quietrel) return run_all(limit);
     u32 until = quietrel < limit ? quietrel : limit;
     for (u32 ask = uncached; ask; ask &= ask - 1) {
         const u64 d = sources[__builtin_ctz(ask)]->next();
+        if (d == SCHED_NEVER) continue;
         const u32 rel = frame_rel(d);
         if (rel <= now) return run_all(limit);
         if (rel < until) until = rel;

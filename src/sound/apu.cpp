@@ -322,10 +322,11 @@ void apu_run(u64 cycle) {
     if (apu.cyclerate <= 0 || cycle <= apu.cycle) return;
     // The frame counter and the DMC move on: the scheduler asks for the next cycle again.
     sched_touch();
+    // The frame counter's next event moves only when it acts.
+    u64 f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
     for (;;) {
         u64 t = apu.nextsample >> 16;
         int what = 0;  // 0 sample, 1 frame counter, 2 DMC bit
-        u64 f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
         if (f < t) {
             t = f;
             what = 1;
@@ -347,6 +348,7 @@ void apu_run(u64 cycle) {
                 framecounter_restart();
             else
                 framecounter_step();
+            f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
         } else {
             dmc_tick();
         }
