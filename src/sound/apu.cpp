@@ -324,6 +324,9 @@ void apu_run(u64 cycle) {
     sched_touch();
     // The frame counter's next event moves only when it acts.
     u64 f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
+    // An idle DMC stays idle through the run (only a register write wakes it) and nothing in the run reads its
+    // bit clock, so its bits pass in one go where the run stops.
+    bool idle = dmc_idle_now(apu.dmc);
     for (;;) {
         u64 t = apu.nextsample >> 16;
         int what = 0;  // 0 sample, 1 frame counter, 2 DMC bit
@@ -331,9 +334,7 @@ void apu_run(u64 cycle) {
             t = f;
             what = 1;
         }
-        if (dmc_idle_now(apu.dmc)) {
-            dmc_idle(t < cycle ? t : cycle);
-        } else if (apu.dmc.nexttick < t) {
+        if (!idle && apu.dmc.nexttick < t) {
             t = apu.dmc.nexttick;
             what = 2;
         }
@@ -342,7 +343,10 @@ void apu_run(u64 cycle) {
         if (what == 0) {
             make_sample();
             apu.nextsample += static_cast<u64>(apu.cyclerate);
-            if (sink != framebuf && sinkcount == sinkmax) return;
+            if (sink != framebuf && sinkcount == sinkmax) {
+                if (idle) dmc_idle(t);
+                return;
+            }
         } else if (what == 1) {
             if (apu.framereset <= framecounter_next())
                 framecounter_restart();
@@ -351,8 +355,10 @@ void apu_run(u64 cycle) {
             f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
         } else {
             dmc_tick();
+            idle = dmc_idle_now(apu.dmc);
         }
     }
+    if (idle) dmc_idle(cycle);
     apu.cycle = cycle;
 }
 
