@@ -184,38 +184,67 @@ void drawbackground_hooked(u8 *line, void (*tilehook)(u8, int)) {
     }
 }
 
-// Lines of boards without a tile hook: the pages are looked up once. `Flat`: the table's four pages lie
-// one after another (a plain 4 KB bank), so every tile is one base plus 16 t. `AlignedIn`: the pages are
-// word-aligned, as the caches are. `AlignedOut`: no fine X scroll, so every tile lands on whole words of
-// an aligned line.
-template <bool Flat, bool AlignedIn, bool AlignedOut>
+// Where each tile of the background table starts, for tables whose pages are not one plain 4 KB bank
+// (boards with 1 KB or 2 KB banks): one entry per tile group (rows 0-3, 4-7) and tile number, kept while
+// the table's pages stay where they are (most boards switch them a few times a frame at most).
+struct tiletable_t {
+    const u8 *pages[4];
+    const u8 *tiles[2][256];
+};
+tiletable_t tiletable;
+
+const tiletable_t &tiletable_for(const bgline_t &l) {
+    const u8 *pages[4];
+    for (int k = 0; k < 4; k++) pages[k] = cachepage(nes->cachepages, l.table + k);
+    if (pages[0] != tiletable.pages[0] || pages[1] != tiletable.pages[1] || pages[2] != tiletable.pages[2] ||
+        pages[3] != tiletable.pages[3]) {
+        for (int k = 0; k < 4; k++) tiletable.pages[k] = pages[k];
+        for (int t = 0; t < 256; t++) {
+            tiletable.tiles[0][t] = pages[t >> 6] + (t & 63) * 16;
+            tiletable.tiles[1][t] = tiletable.tiles[0][t] + 8;
+        }
+    }
+    return tiletable;
+}
+
+// Lines of boards without a tile hook: the pages are looked up once. `Layout`: how the table's four pages
+// lie: one after another (`flat`, a plain 4 KB bank, so every tile is one base plus 16 t), anywhere but
+// each word-aligned (`listed`, through the tile table), or anywhere at all (`paged`). `AlignedIn`: the
+// pages are word-aligned, as the caches are. `AlignedOut`: no fine X scroll, so every tile lands on whole
+// words of an aligned line.
+enum layout_t { paged, listed, flat };
+
+template <layout_t Layout, bool AlignedIn, bool AlignedOut>
 void drawbackground(const bgline_t &l) {
     u8 *const *const ntpages = nes->ppureadpages + 8;
     const int shift = l.shift;
     const u32 row = l.row, attrrow = l.attrrow;
     const int attrhalf = l.attrhalf;
     const uintptr_t base = l.bases[0];
+    const u8 *const *const listed_tiles = Layout == listed ? tiletable_for(l).tiles[l.group >> 3] : nullptr;
     u32 x = l.x;
     int n = l.n;
     u8 *out = l.out;
     const u8 *nt = cachepage(ntpages, n);
-    auto tile = [&](u32 t) { return reinterpret_cast<const u8 *>((Flat ? base : l.bases[t >> 6]) + t * 16); };
+    auto tile = [&](u32 t) {
+        if constexpr (Layout == listed) return listed_tiles[t];
+        return reinterpret_cast<const u8 *>((Layout == flat ? base : l.bases[t >> 6]) + t * 16);
+    };
     auto draw = [&](u8 *o, u32 t, u64 fill) { drawtile<AlignedIn, AlignedOut>(o, tile(t), shift, fill); };
     // Columns go in fours that share one attribute byte (two bits per pair); the nametable only switches
-    // after column 31, between two such groups. Columns before the first group and after the last are
-    // drawn one at a time.
+    // after column 31, between two such groups. The line starts and ends with part of a group.
     int m = 0;
-    auto single = [&] {
-        draw(out, nt[row + x], fills[(nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3]);
-        out += 8;
-        m++;
-        if (++x == 32) {
+    auto part = [&](int count) {
+        const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
+        for (int k = 0; k < count; k++, x++, out += 8) draw(out, nt[row + x], fills[(a >> (x & 2)) & 3]);
+        m += count;
+        if (x == 32) {
             x = 0;
             n ^= 1;
             nt = cachepage(ntpages, n);
         }
     };
-    while (x & 3) single();
+    if (x & 3) part(static_cast<int>(4 - (x & 3)));
     for (; m + 4 <= 34; m += 4, out += 32) {
         const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
         const u64 left = fills[a & 3], right = fills[(a >> 2) & 3];
@@ -231,26 +260,26 @@ void drawbackground(const bgline_t &l) {
             nt = cachepage(ntpages, n);
         }
     }
-    while (m < 34) single();
+    if (m < 34) part(34 - m);
 }
 
 void drawbackground_plain(u8 *line) {
     const bgline_t l = bgsetup(line);
     const uintptr_t *b = l.bases;
     if ((b[0] | b[1] | b[2] | b[3]) & 3) {
-        drawbackground<false, false, false>(l);
+        drawbackground<paged, false, false>(l);
         return;
     }
-    const bool flat = b[0] == b[1] && b[0] == b[2] && b[0] == b[3];
+    const bool flatpages = b[0] == b[1] && b[0] == b[2] && b[0] == b[3];
     const bool aligned = (reinterpret_cast<uintptr_t>(l.out) & 3) == 0;
-    if (flat && aligned)
-        drawbackground<true, true, true>(l);
-    else if (flat)
-        drawbackground<true, true, false>(l);
+    if (flatpages && aligned)
+        drawbackground<flat, true, true>(l);
+    else if (flatpages)
+        drawbackground<flat, true, false>(l);
     else if (aligned)
-        drawbackground<false, true, true>(l);
+        drawbackground<listed, true, true>(l);
     else
-        drawbackground<false, true, false>(l);
+        drawbackground<listed, true, false>(l);
 }
 void (*bgbanks)(int drawing);
 bgtilefunc_t bgtile;
