@@ -194,14 +194,15 @@ struct tiletable_t {
 tiletable_t tiletable;
 
 const tiletable_t &tiletable_for(const bgline_t &l) {
-    const u8 *pages[4];
-    for (int k = 0; k < 4; k++) pages[k] = cachepage(nes->cachepages, l.table + k);
-    if (pages[0] != tiletable.pages[0] || pages[1] != tiletable.pages[1] || pages[2] != tiletable.pages[2] ||
-        pages[3] != tiletable.pages[3]) {
-        for (int k = 0; k < 4; k++) tiletable.pages[k] = pages[k];
-        for (int t = 0; t < 256; t++) {
-            tiletable.tiles[0][t] = pages[t >> 6] + (t & 63) * 16;
-            tiletable.tiles[1][t] = tiletable.tiles[0][t] + 8;
+    for (int k = 0; k < 4; k++) {
+        const u8 *const page = cachepage(nes->cachepages, l.table + k);
+        if (page == tiletable.pages[k]) continue;
+        // Only the moved page's tiles: most switches move one page.
+        tiletable.pages[k] = page;
+        const u8 **const first = tiletable.tiles[0] + 64 * k, **const second = tiletable.tiles[1] + 64 * k;
+        for (int t = 0; t < 64; t++) {
+            first[t] = page + 16 * t;
+            second[t] = page + 16 * t + 8;
         }
     }
     return tiletable;
