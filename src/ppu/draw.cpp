@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
@@ -118,6 +119,21 @@ inline void drawtile(u8 *out, const u8 *cp, int shift, u64 fill) {
 
 // The attribute bits of a palette number, in every byte.
 constexpr u64 fills[4] = {0, 0x04 * ones, 0x08 * ones, 0x0C * ones};
+
+// The fills of both column pairs of an attribute byte, by byte and vertical half (256 entries each, the
+// upper half first): one lookup per group of four columns. As wide as drawtile uses them.
+using fill_t = std::conditional_t<sizeof(void *) == 8, u64, u32>;
+struct fillpair_t {
+    fill_t left, right;
+};
+constexpr std::array<fillpair_t, 512> attrfills = [] {
+    std::array<fillpair_t, 512> t{};
+    for (int h = 0; h < 2; h++)
+        for (int a = 0; a < 256; a++)
+            t[h * 256 + a] = {static_cast<fill_t>(fills[(a >> (4 * h)) & 3]),
+                              static_cast<fill_t>(fills[(a >> (4 * h + 2)) & 3])};
+    return t;
+}();
 
 // What a line's background needs from the registers: the scroll split into its parts, and the pattern
 // pages of the background table.
@@ -235,9 +251,10 @@ void drawbackground(const bgline_t &l) {
     // Columns go in fours that share one attribute byte (two bits per pair); the nametable only switches
     // after column 31, between two such groups. The line starts and ends with part of a group.
     int m = 0;
+    const fillpair_t *const halffills = attrfills.data() + (attrhalf ? 256 : 0);
     auto part = [&](int count) {
-        const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
-        for (int k = 0; k < count; k++, x++, out += 8) draw(out, nt[row + x], fills[(a >> (x & 2)) & 3]);
+        const fillpair_t &f = halffills[nt[attrrow + (x >> 2)]];
+        for (int k = 0; k < count; k++, x++, out += 8) draw(out, nt[row + x], (x & 2) ? f.right : f.left);
         m += count;
         if (x == 32) {
             x = 0;
@@ -247,13 +264,12 @@ void drawbackground(const bgline_t &l) {
     };
     if (x & 3) part(static_cast<int>(4 - (x & 3)));
     for (; m + 4 <= 34; m += 4, out += 32) {
-        const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
-        const u64 left = fills[a & 3], right = fills[(a >> 2) & 3];
+        const fillpair_t &f = halffills[nt[attrrow + (x >> 2)]];
         const u8 *const tiles4 = nt + row + x;
-        draw(out, tiles4[0], left);
-        draw(out + 8, tiles4[1], left);
-        draw(out + 16, tiles4[2], right);
-        draw(out + 24, tiles4[3], right);
+        draw(out, tiles4[0], f.left);
+        draw(out + 8, tiles4[1], f.left);
+        draw(out + 16, tiles4[2], f.right);
+        draw(out + 24, tiles4[3], f.right);
         x += 4;
         if (x == 32) {
             x = 0;
