@@ -170,22 +170,39 @@ void convert_row_fast(u16 *dst, const u8 *src, u8 *shown) {
 }
 
 // Only the spans that differ from `shown`, compared in whole words; returns them.
+// Only the spans that differ from `shown`, compared in whole words two spans a step (most are unchanged,
+// and the step's pointer updates are shared); returns them.
+inline void take_span(u16 *dst, u8 *shown, u32 a, u32 b, u32 c, u32 d) {
+    storeword(shown, a);
+    storeword(shown + 4, b);
+    storeword(shown + 8, c);
+    storeword(shown + 12, d);
+    convert4(dst, a);
+    convert4(dst + 4, b);
+    convert4(dst + 8, c);
+    convert4(dst + 12, d);
+}
+
 u16 convert_changes(u16 *dst, const u8 *src, u8 *shown) {
     u32 spans = 0;
-    for (int x = 0; x < 256; x += SPAN) {
-        const u8 *const s = src + x;
-        u8 *const o = shown + x;
+    const u8 *const end = src + 256;
+    for (const u8 *s = src; s != end; s += 2 * SPAN, shown += 2 * SPAN) {
         const u32 a = loadword(s), b = loadword(s + 4), c = loadword(s + 8), d = loadword(s + 12);
-        if (((a ^ loadword(o)) | (b ^ loadword(o + 4)) | (c ^ loadword(o + 8)) | (d ^ loadword(o + 12))) == 0) continue;
-        spans |= 1u << (x / SPAN);
-        storeword(o, a);
-        storeword(o + 4, b);
-        storeword(o + 8, c);
-        storeword(o + 12, d);
-        convert4(dst + x, a);
-        convert4(dst + x + 4, b);
-        convert4(dst + x + 8, c);
-        convert4(dst + x + 12, d);
+        const u32 e = loadword(s + 16), f = loadword(s + 20), g = loadword(s + 24), h = loadword(s + 28);
+        const u32 first =
+            (a ^ loadword(shown)) | (b ^ loadword(shown + 4)) | (c ^ loadword(shown + 8)) | (d ^ loadword(shown + 12));
+        const u32 second = (e ^ loadword(shown + 16)) | (f ^ loadword(shown + 20)) | (g ^ loadword(shown + 24)) |
+                           (h ^ loadword(shown + 28));
+        if ((first | second) == 0) continue;
+        const int x = static_cast<int>(s - src);
+        if (first) {
+            spans |= 1u << (x / SPAN);
+            take_span(dst + x, shown, a, b, c, d);
+        }
+        if (second) {
+            spans |= 2u << (x / SPAN);
+            take_span(dst + x + SPAN, shown + SPAN, e, f, g, h);
+        }
     }
     return static_cast<u16>(spans);
 }

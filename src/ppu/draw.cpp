@@ -173,7 +173,6 @@ struct bgline_t {
     // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
     // A restored state may carry any byte here; only the low three bits are a fine scroll.
     l.out = line + 8 - (nes->scrollx & 7);
-    l.lookup();
     return l;
 }
 
@@ -181,6 +180,7 @@ struct bgline_t {
 // after every hook call.
 void drawbackground_hooked(u8 *line, void (*tilehook)(u8, int)) {
     bgline_t l = bgsetup(line);
+    l.lookup();
     u8 *const *const ntpages = nes->ppureadpages + 8;
     const int hooktable = (nes->control0 >> 4) & 1;
     u8 *out = l.out;
@@ -209,9 +209,9 @@ struct tiletable_t {
 };
 tiletable_t tiletable;
 
-const tiletable_t &tiletable_for(const bgline_t &l) {
+void tiletable_update(const u8 *const (&pages)[4]) {
     for (int k = 0; k < 4; k++) {
-        const u8 *const page = cachepage(nes->cachepages, l.table + k);
+        const u8 *const page = pages[k];
         if (page == tiletable.pages[k]) continue;
         // Only the moved page's tiles: most switches move one page.
         tiletable.pages[k] = page;
@@ -221,7 +221,6 @@ const tiletable_t &tiletable_for(const bgline_t &l) {
             second[t] = page + 16 * t + 8;
         }
     }
-    return tiletable;
 }
 
 // Lines of boards without a tile hook: the pages are looked up once. `Layout`: how the table's four pages
@@ -238,7 +237,7 @@ void drawbackground(const bgline_t &l) {
     const u32 row = l.row, attrrow = l.attrrow;
     const int attrhalf = l.attrhalf;
     const uintptr_t base = l.bases[0];
-    const u8 *const *const listed_tiles = Layout == listed ? tiletable_for(l).tiles[l.group >> 3] : nullptr;
+    const u8 *const *const listed_tiles = tiletable.tiles[l.group >> 3];
     u32 x = l.x;
     int n = l.n;
     u8 *out = l.out;
@@ -281,19 +280,29 @@ void drawbackground(const bgline_t &l) {
 }
 
 void drawbackground_plain(u8 *line) {
-    const bgline_t l = bgsetup(line);
-    const uintptr_t *b = l.bases;
-    if ((b[0] | b[1] | b[2] | b[3]) & 3) {
+    bgline_t l = bgsetup(line);
+    const u8 *pages[4];
+    for (int k = 0; k < 4; k++) pages[k] = cachepage(nes->cachepages, l.table + k);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(pages[0]);
+    if ((first | reinterpret_cast<uintptr_t>(pages[1]) | reinterpret_cast<uintptr_t>(pages[2]) |
+         reinterpret_cast<uintptr_t>(pages[3])) &
+        3) {
+        l.lookup();
         drawbackground<paged, false, false>(l);
         return;
     }
-    const bool flatpages = b[0] == b[1] && b[0] == b[2] && b[0] == b[3];
+    const bool flatpages = pages[1] == pages[0] + 1024 && pages[2] == pages[0] + 2048 && pages[3] == pages[0] + 3072;
     const bool aligned = (reinterpret_cast<uintptr_t>(l.out) & 3) == 0;
-    if (flatpages && aligned)
-        drawbackground<flat, true, true>(l);
-    else if (flatpages)
-        drawbackground<flat, true, false>(l);
-    else if (aligned)
+    if (flatpages) {
+        l.bases[0] = first + static_cast<uintptr_t>(l.group);
+        if (aligned)
+            drawbackground<flat, true, true>(l);
+        else
+            drawbackground<flat, true, false>(l);
+        return;
+    }
+    tiletable_update(pages);
+    if (aligned)
         drawbackground<listed, true, true>(l);
     else
         drawbackground<listed, true, false>(l);
