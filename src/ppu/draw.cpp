@@ -291,7 +291,10 @@ void drawbackground_plain(u8 *line) {
         drawbackground<paged, false, false>(l);
         return;
     }
-    const bool flatpages = pages[1] == pages[0] + 1024 && pages[2] == pages[0] + 2048 && pages[3] == pages[0] + 3072;
+    // Compared as numbers: a lone page (the unmapped one) has no room for pointers past it.
+    const bool flatpages = reinterpret_cast<uintptr_t>(pages[1]) == first + 1024 &&
+                           reinterpret_cast<uintptr_t>(pages[2]) == first + 2048 &&
+                           reinterpret_cast<uintptr_t>(pages[3]) == first + 3072;
     const bool aligned = (reinterpret_cast<uintptr_t>(l.out) & 3) == 0;
     if (flatpages) {
         l.bases[0] = first + static_cast<uintptr_t>(l.group);
