@@ -93,6 +93,15 @@ struct expfull_t {
     }
 };
 static constexpr expfull_t expfull;
+
+// The same shifted to the carrier's 9-bit output, for the block runner's carriers.
+struct expcar_t {
+    i16 v[2 * NEG];
+    constexpr expcar_t() : v() {
+        for (u32 l = 0; l < 2 * NEG; l++) v[l] = static_cast<i16>(expfull.v[l] >> 3);
+    }
+};
+static constexpr expcar_t expcar;
 static_assert(2137 + ATT_MAX < NEG && NEG + 2137 + ATT_MAX < 2 * NEG);
 
 static constexpr u8 ml2[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
@@ -441,11 +450,11 @@ static void ch_block(opll_ch_t &ch, i32 *out, u32 n) {
         return;
     }
     const u16 *wc = k.wave;
-    const i16 *ec = expfull.v + k.attl;
+    const i16 *ec = expcar.v + k.attl;
     i32 o0 = m.out[0], o1 = m.out[1];
     if (!m.on) {
         for (u32 i = 0; i < n; i++) {
-            out[i] += ec[wc[(pc >> 9) & 1023]] >> 3;
+            out[i] += ec[wc[(pc >> 9) & 1023]];
             pc += sc;
         }
         pm += n * sm;
@@ -456,11 +465,26 @@ static void ch_block(opll_ch_t &ch, i32 *out, u32 n) {
         const i16 *em = expfull.v + m.attl;
         const int fb = ch.fbshift;
         if (fb) {
-            for (u32 i = 0; i < n; i++) {
+            // Two samples a turn: the feedback takes the sum of the last two outputs, so the newer one
+            // simply takes the older one's place.
+            u32 i = 0;
+            for (; i + 1 < n; i += 2) {
+                const i32 a = em[wm[((pm >> 9) + static_cast<u32>((o0 + o1) >> fb)) & 1023]];
+                out[i] += ec[wc[((pc >> 9) + static_cast<u32>(2 * a)) & 1023]];
+                pm += sm;
+                pc += sc;
+                const i32 b = em[wm[((pm >> 9) + static_cast<u32>((a + o0) >> fb)) & 1023]];
+                out[i + 1] += ec[wc[((pc >> 9) + static_cast<u32>(2 * b)) & 1023]];
+                pm += sm;
+                pc += sc;
+                o1 = a;
+                o0 = b;
+            }
+            if (i < n) {
                 const i32 mout = em[wm[((pm >> 9) + static_cast<u32>((o0 + o1) >> fb)) & 1023]];
                 o1 = o0;
                 o0 = mout;
-                out[i] += ec[wc[((pc >> 9) + static_cast<u32>(2 * mout)) & 1023]] >> 3;
+                out[i] += ec[wc[((pc >> 9) + static_cast<u32>(2 * mout)) & 1023]];
                 pm += sm;
                 pc += sc;
             }
@@ -469,7 +493,7 @@ static void ch_block(opll_ch_t &ch, i32 *out, u32 n) {
                 const i32 mout = em[wm[(pm >> 9) & 1023]];
                 o1 = o0;
                 o0 = mout;
-                out[i] += ec[wc[((pc >> 9) + static_cast<u32>(2 * mout)) & 1023]] >> 3;
+                out[i] += ec[wc[((pc >> 9) + static_cast<u32>(2 * mout)) & 1023]];
                 pm += sm;
                 pc += sc;
             }

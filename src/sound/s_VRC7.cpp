@@ -98,13 +98,21 @@ template <typename Next>
 static inline i32 VRC7_get(int cycles, Next next) {
     if (cycles > 0) {
         cyclefrac += static_cast<u32>(cycles) << 16;
-        i32 sum = 0, n = 0;
-        while (cyclefrac >= CYCLES_PER_SAMPLE) {
+        if (cyclefrac >= CYCLES_PER_SAMPLE) {
             cyclefrac -= CYCLES_PER_SAMPLE;
-            sum += next();
-            n++;
+            i32 sum = next();
+            if (cyclefrac >= CYCLES_PER_SAMPLE) {
+                // A longer span than the usual one sample.
+                i32 n = 1;
+                do {
+                    cyclefrac -= CYCLES_PER_SAMPLE;
+                    sum += next();
+                    n++;
+                } while (cyclefrac >= CYCLES_PER_SAMPLE);
+                sum /= n;
+            }
+            last = sum;
         }
-        if (n) last = n == 1 ? sum : sum / n;
     }
     return last * GAIN >> 8;
 }
