@@ -110,9 +110,11 @@ inline void convert_row(u16 *dst, const u8 *src) {
 }
 
 // The colours of every two neighbouring emulated pixels (values below 32) as one stored word: entry
-// a | b << 5 holds colour a for the lower address and colour b for the higher. video_setpalentry keeps it
-// in step with entries 0-31 of palette16, so a line converts two pixels per lookup.
-u32 pairs[32 * 32];
+// a | b << 8 holds colour a for the lower address and colour b for the higher, so that two index bytes as
+// they lie in a little-endian word are the entry's number once masked. video_setpalentry keeps it in step
+// with entries 0-31 of palette16, so a line converts two pixels per lookup.
+constexpr u32 PAIRMASK = 0x1F1F;
+u32 pairs[PAIRMASK + 1];
 
 inline u32 pairword(u16 first, u16 second) {
     return std::endian::native == std::endian::little ? (first | (static_cast<u32>(second) << 16))
@@ -122,8 +124,8 @@ inline u32 pairword(u16 first, u16 second) {
 void setpairs(int i) {
     const u16 c = palette16[i];
     for (int j = 0; j < 32; j++) {
-        pairs[i | (j << 5)] = pairword(c, palette16[j]);
-        pairs[j | (i << 5)] = pairword(palette16[j], c);
+        pairs[i | (j << 8)] = pairword(c, palette16[j]);
+        pairs[j | (i << 8)] = pairword(palette16[j], c);
     }
 }
 
@@ -133,6 +135,12 @@ using word_t = u32 __attribute__((may_alias));
 inline u32 loadword(const void *p) { return *static_cast<const word_t *>(p); }
 inline void storeword(void *p, u32 v) { *static_cast<word_t *>(p) = v; }
 
+// The pair entry at a byte offset into `pairs`: the offsets below come straight from index words with one
+// shift and one mask. Those of bytes 0-1 and 2-3 of a word `w` (little-endian order, values below 32):
+inline u32 pairat(u32 offset) { return loadword(reinterpret_cast<const u8 *>(pairs) + offset); }
+inline u32 lowpair(u32 w) { return (w << 2) & (PAIRMASK << 2); }
+inline u32 highpair(u32 w) { return (w >> 14) & (PAIRMASK << 2); }
+
 // Four pixels, the first in the lowest byte of `w` as it lies in memory, into a word-aligned row.
 inline void convert4(u16 *dst, u32 w) {
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
@@ -141,8 +149,8 @@ inline void convert4(u16 *dst, u32 w) {
         store_pair(dst + 2, palette16[(w >> 16) & 0xFF], palette16[w >> 24]);
         return;
     }
-    storeword(dst, pairs[(w & 0x1F) | ((w >> 3) & 0x3E0)]);
-    storeword(dst + 2, pairs[((w >> 16) & 0x1F) | ((w >> 19) & 0x3E0)]);
+    storeword(dst, pairat(lowpair(w)));
+    storeword(dst + 2, pairat(highpair(w)));
 }
 
 inline bool wordaligned(const void *p) { return (reinterpret_cast<uintptr_t>(p) & 3) == 0; }
@@ -162,22 +170,39 @@ void convert_row_fast(u16 *dst, const u8 *src, u8 *shown) {
 }
 
 // Only the spans that differ from `shown`, compared in whole words; returns them.
+// Only the spans that differ from `shown`, compared in whole words two spans a step (most are unchanged,
+// and the step's pointer updates are shared); returns them.
+inline void take_span(u16 *dst, u8 *shown, u32 a, u32 b, u32 c, u32 d) {
+    storeword(shown, a);
+    storeword(shown + 4, b);
+    storeword(shown + 8, c);
+    storeword(shown + 12, d);
+    convert4(dst, a);
+    convert4(dst + 4, b);
+    convert4(dst + 8, c);
+    convert4(dst + 12, d);
+}
+
 u16 convert_changes(u16 *dst, const u8 *src, u8 *shown) {
     u32 spans = 0;
-    for (int x = 0; x < 256; x += SPAN) {
-        const u8 *const s = src + x;
-        u8 *const o = shown + x;
+    const u8 *const end = src + 256;
+    for (const u8 *s = src; s != end; s += 2 * SPAN, shown += 2 * SPAN) {
         const u32 a = loadword(s), b = loadword(s + 4), c = loadword(s + 8), d = loadword(s + 12);
-        if (((a ^ loadword(o)) | (b ^ loadword(o + 4)) | (c ^ loadword(o + 8)) | (d ^ loadword(o + 12))) == 0) continue;
-        spans |= 1u << (x / SPAN);
-        storeword(o, a);
-        storeword(o + 4, b);
-        storeword(o + 8, c);
-        storeword(o + 12, d);
-        convert4(dst + x, a);
-        convert4(dst + x + 4, b);
-        convert4(dst + x + 8, c);
-        convert4(dst + x + 12, d);
+        const u32 e = loadword(s + 16), f = loadword(s + 20), g = loadword(s + 24), h = loadword(s + 28);
+        const u32 first =
+            (a ^ loadword(shown)) | (b ^ loadword(shown + 4)) | (c ^ loadword(shown + 8)) | (d ^ loadword(shown + 12));
+        const u32 second = (e ^ loadword(shown + 16)) | (f ^ loadword(shown + 20)) | (g ^ loadword(shown + 24)) |
+                           (h ^ loadword(shown + 28));
+        if ((first | second) == 0) continue;
+        const int x = static_cast<int>(s - src);
+        if (first) {
+            spans |= 1u << (x / SPAN);
+            take_span(dst + x, shown, a, b, c, d);
+        }
+        if (second) {
+            spans |= 2u << (x / SPAN);
+            take_span(dst + x + SPAN, shown + SPAN, e, f, g, h);
+        }
     }
     return static_cast<u16>(spans);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "cart/mapper_ines.hpp"
 #include "cart/rom.hpp"
@@ -119,6 +120,21 @@ inline void drawtile(u8 *out, const u8 *cp, int shift, u64 fill) {
 // The attribute bits of a palette number, in every byte.
 constexpr u64 fills[4] = {0, 0x04 * ones, 0x08 * ones, 0x0C * ones};
 
+// The fills of both column pairs of an attribute byte, by byte and vertical half (256 entries each, the
+// upper half first): one lookup per group of four columns. As wide as drawtile uses them.
+using fill_t = std::conditional_t<sizeof(void *) == 8, u64, u32>;
+struct fillpair_t {
+    fill_t left, right;
+};
+constexpr std::array<fillpair_t, 512> attrfills = [] {
+    std::array<fillpair_t, 512> t{};
+    for (int h = 0; h < 2; h++)
+        for (int a = 0; a < 256; a++)
+            t[h * 256 + a] = {static_cast<fill_t>(fills[(a >> (4 * h)) & 3]),
+                              static_cast<fill_t>(fills[(a >> (4 * h + 2)) & 3])};
+    return t;
+}();
+
 // What a line's background needs from the registers: the scroll split into its parts, and the pattern
 // pages of the background table.
 struct bgline_t {
@@ -157,7 +173,6 @@ struct bgline_t {
     // Pixel k of tile m lands at byte 8 + 8m + k - scrollx: 34 tiles always cover the 256 pixels.
     // A restored state may carry any byte here; only the low three bits are a fine scroll.
     l.out = line + 8 - (nes->scrollx & 7);
-    l.lookup();
     return l;
 }
 
@@ -165,6 +180,7 @@ struct bgline_t {
 // after every hook call.
 void drawbackground_hooked(u8 *line, void (*tilehook)(u8, int)) {
     bgline_t l = bgsetup(line);
+    l.lookup();
     u8 *const *const ntpages = nes->ppureadpages + 8;
     const int hooktable = (nes->control0 >> 4) & 1;
     u8 *out = l.out;
@@ -184,46 +200,75 @@ void drawbackground_hooked(u8 *line, void (*tilehook)(u8, int)) {
     }
 }
 
-// Lines of boards without a tile hook: the pages are looked up once. `Flat`: the table's four pages lie
-// one after another (a plain 4 KB bank), so every tile is one base plus 16 t. `AlignedIn`: the pages are
-// word-aligned, as the caches are. `AlignedOut`: no fine X scroll, so every tile lands on whole words of
-// an aligned line.
-template <bool Flat, bool AlignedIn, bool AlignedOut>
+// Where each tile of the background table starts, for tables whose pages are not one plain 4 KB bank
+// (boards with 1 KB or 2 KB banks): one entry per tile group (rows 0-3, 4-7) and tile number, kept while
+// the table's pages stay where they are (most boards switch them a few times a frame at most).
+struct tiletable_t {
+    const u8 *pages[4];
+    const u8 *tiles[2][256];
+};
+tiletable_t tiletable;
+
+void tiletable_update(const u8 *const (&pages)[4]) {
+    for (int k = 0; k < 4; k++) {
+        const u8 *const page = pages[k];
+        if (page == tiletable.pages[k]) continue;
+        // Only the moved page's tiles: most switches move one page.
+        tiletable.pages[k] = page;
+        const u8 **const first = tiletable.tiles[0] + 64 * k, **const second = tiletable.tiles[1] + 64 * k;
+        for (int t = 0; t < 64; t++) {
+            first[t] = page + 16 * t;
+            second[t] = page + 16 * t + 8;
+        }
+    }
+}
+
+// Lines of boards without a tile hook: the pages are looked up once. `Layout`: how the table's four pages
+// lie: one after another (`flat`, a plain 4 KB bank, so every tile is one base plus 16 t), anywhere but
+// each word-aligned (`listed`, through the tile table), or anywhere at all (`paged`). `AlignedIn`: the
+// pages are word-aligned, as the caches are. `AlignedOut`: no fine X scroll, so every tile lands on whole
+// words of an aligned line.
+enum layout_t { paged, listed, flat };
+
+template <layout_t Layout, bool AlignedIn, bool AlignedOut>
 void drawbackground(const bgline_t &l) {
     u8 *const *const ntpages = nes->ppureadpages + 8;
     const int shift = l.shift;
     const u32 row = l.row, attrrow = l.attrrow;
     const int attrhalf = l.attrhalf;
     const uintptr_t base = l.bases[0];
+    const u8 *const *const listed_tiles = tiletable.tiles[l.group >> 3];
     u32 x = l.x;
     int n = l.n;
     u8 *out = l.out;
     const u8 *nt = cachepage(ntpages, n);
-    auto tile = [&](u32 t) { return reinterpret_cast<const u8 *>((Flat ? base : l.bases[t >> 6]) + t * 16); };
+    auto tile = [&](u32 t) {
+        if constexpr (Layout == listed) return listed_tiles[t];
+        return reinterpret_cast<const u8 *>((Layout == flat ? base : l.bases[t >> 6]) + t * 16);
+    };
     auto draw = [&](u8 *o, u32 t, u64 fill) { drawtile<AlignedIn, AlignedOut>(o, tile(t), shift, fill); };
     // Columns go in fours that share one attribute byte (two bits per pair); the nametable only switches
-    // after column 31, between two such groups. Columns before the first group and after the last are
-    // drawn one at a time.
+    // after column 31, between two such groups. The line starts and ends with part of a group.
     int m = 0;
-    auto single = [&] {
-        draw(out, nt[row + x], fills[(nt[attrrow + (x >> 2)] >> (attrhalf | (x & 2))) & 3]);
-        out += 8;
-        m++;
-        if (++x == 32) {
+    const fillpair_t *const halffills = attrfills.data() + (attrhalf ? 256 : 0);
+    auto part = [&](int count) {
+        const fillpair_t &f = halffills[nt[attrrow + (x >> 2)]];
+        for (int k = 0; k < count; k++, x++, out += 8) draw(out, nt[row + x], (x & 2) ? f.right : f.left);
+        m += count;
+        if (x == 32) {
             x = 0;
             n ^= 1;
             nt = cachepage(ntpages, n);
         }
     };
-    while (x & 3) single();
+    if (x & 3) part(static_cast<int>(4 - (x & 3)));
     for (; m + 4 <= 34; m += 4, out += 32) {
-        const u32 a = nt[attrrow + (x >> 2)] >> attrhalf;
-        const u64 left = fills[a & 3], right = fills[(a >> 2) & 3];
+        const fillpair_t &f = halffills[nt[attrrow + (x >> 2)]];
         const u8 *const tiles4 = nt + row + x;
-        draw(out, tiles4[0], left);
-        draw(out + 8, tiles4[1], left);
-        draw(out + 16, tiles4[2], right);
-        draw(out + 24, tiles4[3], right);
+        draw(out, tiles4[0], f.left);
+        draw(out + 8, tiles4[1], f.left);
+        draw(out + 16, tiles4[2], f.right);
+        draw(out + 24, tiles4[3], f.right);
         x += 4;
         if (x == 32) {
             x = 0;
@@ -231,26 +276,39 @@ void drawbackground(const bgline_t &l) {
             nt = cachepage(ntpages, n);
         }
     }
-    while (m < 34) single();
+    if (m < 34) part(34 - m);
 }
 
 void drawbackground_plain(u8 *line) {
-    const bgline_t l = bgsetup(line);
-    const uintptr_t *b = l.bases;
-    if ((b[0] | b[1] | b[2] | b[3]) & 3) {
-        drawbackground<false, false, false>(l);
+    bgline_t l = bgsetup(line);
+    const u8 *pages[4];
+    for (int k = 0; k < 4; k++) pages[k] = cachepage(nes->cachepages, l.table + k);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(pages[0]);
+    if ((first | reinterpret_cast<uintptr_t>(pages[1]) | reinterpret_cast<uintptr_t>(pages[2]) |
+         reinterpret_cast<uintptr_t>(pages[3])) &
+        3) {
+        l.lookup();
+        drawbackground<paged, false, false>(l);
         return;
     }
-    const bool flat = b[0] == b[1] && b[0] == b[2] && b[0] == b[3];
+    // Compared as numbers: a lone page (the unmapped one) has no room for pointers past it.
+    const bool flatpages = reinterpret_cast<uintptr_t>(pages[1]) == first + 1024 &&
+                           reinterpret_cast<uintptr_t>(pages[2]) == first + 2048 &&
+                           reinterpret_cast<uintptr_t>(pages[3]) == first + 3072;
     const bool aligned = (reinterpret_cast<uintptr_t>(l.out) & 3) == 0;
-    if (flat && aligned)
-        drawbackground<true, true, true>(l);
-    else if (flat)
-        drawbackground<true, true, false>(l);
-    else if (aligned)
-        drawbackground<false, true, true>(l);
+    if (flatpages) {
+        l.bases[0] = first + static_cast<uintptr_t>(l.group);
+        if (aligned)
+            drawbackground<flat, true, true>(l);
+        else
+            drawbackground<flat, true, false>(l);
+        return;
+    }
+    tiletable_update(pages);
+    if (aligned)
+        drawbackground<listed, true, true>(l);
     else
-        drawbackground<false, true, false>(l);
+        drawbackground<listed, true, false>(l);
 }
 void (*bgbanks)(int drawing);
 bgtilefunc_t bgtile;

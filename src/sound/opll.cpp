@@ -93,6 +93,15 @@ struct expfull_t {
     }
 };
 static constexpr expfull_t expfull;
+
+// The same shifted to the carrier's 9-bit output, for the block runner's carriers.
+struct expcar_t {
+    i16 v[2 * NEG];
+    constexpr expcar_t() : v() {
+        for (u32 l = 0; l < 2 * NEG; l++) v[l] = static_cast<i16>(expfull.v[l] >> 3);
+    }
+};
+static constexpr expcar_t expcar;
 static_assert(2137 + ATT_MAX < NEG && NEG + 2137 + ATT_MAX < 2 * NEG);
 
 static constexpr u8 ml2[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
@@ -343,9 +352,9 @@ static void ch_att(opll_ch_t &ch, u32 am, u32 full) {
 // One operator's output, -2047..2047: the wave's log level plus the attenuation, through 2^-x, signed.
 static inline i32 op_out(const u16 *wave, u32 index, u32 attl) { return expfull.v[wave[index & 1023] + attl]; }
 
-i16 opll_calc(opll_t *o) {
-    if (!o) return 0;
-    // The chip samples that fall into this output sample.
+// The bookkeeping of one output sample: the chip samples that fall into it, the LFOs, the envelope steps
+// and the attenuations and phase steps they leave. The operators are then heard at what it leaves.
+static void opll_tick(opll_t *o) {
     o->tickfrac += o->stepratio;
     const u32 n = o->tickfrac >> 16;
     o->tickfrac &= 0xFFFF;
@@ -392,6 +401,10 @@ i16 opll_calc(opll_t *o) {
     } else if (all) {
         for (opll_ch_t &ch : o->ch) ch_att(ch, am, full);
     }
+}
+
+// The operators heard for one sample after its tick, the phases moved on.
+static i16 opll_out(opll_t *o) {
     i32 sum = 0;
     for (int c = 0; c < OPLL_CHANNELS; c++) {
         opll_ch_t &ch = o->ch[c];
@@ -413,9 +426,195 @@ i16 opll_calc(opll_t *o) {
         m.phase += m.curstep;
         k.phase += k.curstep;
     }
-    if (test & 4)
+    if (o->regs[0x0F] & 4)
         for (opll_ch_t &ch : o->ch) ch.op[0].phase = ch.op[1].phase = 0;
     return static_cast<i16>(sum);
+}
+
+i16 opll_calc(opll_t *o) {
+    if (!o) return 0;
+    opll_tick(o);
+    return opll_out(o);
+}
+
+// One channel heard for n samples at the attenuations and steps that stand, added into out.
+static void ch_block(opll_ch_t &ch, i32 *out, u32 n) {
+    opll_op_t &m = ch.op[0];
+    opll_op_t &k = ch.op[1];
+    u32 pm = m.phase, pc = k.phase;
+    const u32 sm = m.curstep, sc = k.curstep;
+    if (!k.on) {
+        m.out[0] = m.out[1] = 0;
+        m.phase = pm + n * sm;
+        k.phase = pc + n * sc;
+        return;
+    }
+    const u16 *wc = k.wave;
+    const i16 *ec = expcar.v + k.attl;
+    i32 o0 = m.out[0], o1 = m.out[1];
+    if (!m.on) {
+        for (u32 i = 0; i < n; i++) {
+            out[i] += ec[wc[(pc >> 9) & 1023]];
+            pc += sc;
+        }
+        pm += n * sm;
+        o1 = n == 1 ? o0 : 0;
+        o0 = 0;
+    } else {
+        const u16 *wm = m.wave;
+        const i16 *em = expfull.v + m.attl;
+        const int fb = ch.fbshift;
+        if (fb) {
+            // Two samples a turn: the feedback takes the sum of the last two outputs, so the newer one
+            // simply takes the older one's place.
+            u32 i = 0;
+            for (; i + 1 < n; i += 2) {
+                const i32 a = em[wm[((pm >> 9) + static_cast<u32>((o0 + o1) >> fb)) & 1023]];
+                out[i] += ec[wc[((pc >> 9) + static_cast<u32>(2 * a)) & 1023]];
+                pm += sm;
+                pc += sc;
+                const i32 b = em[wm[((pm >> 9) + static_cast<u32>((a + o0) >> fb)) & 1023]];
+                out[i + 1] += ec[wc[((pc >> 9) + static_cast<u32>(2 * b)) & 1023]];
+                pm += sm;
+                pc += sc;
+                o1 = a;
+                o0 = b;
+            }
+            if (i < n) {
+                const i32 mout = em[wm[((pm >> 9) + static_cast<u32>((o0 + o1) >> fb)) & 1023]];
+                o1 = o0;
+                o0 = mout;
+                out[i] += ec[wc[((pc >> 9) + static_cast<u32>(2 * mout)) & 1023]];
+                pm += sm;
+                pc += sc;
+            }
+        } else {
+            for (u32 i = 0; i < n; i++) {
+                const i32 mout = em[wm[(pm >> 9) & 1023]];
+                o1 = o0;
+                o0 = mout;
+                out[i] += ec[wc[((pc >> 9) + static_cast<u32>(2 * mout)) & 1023]];
+                pm += sm;
+                pc += sc;
+            }
+        }
+    }
+    m.out[0] = static_cast<i16>(o0);
+    m.out[1] = static_cast<i16>(o1);
+    m.phase = pm;
+    k.phase = pc;
+}
+
+// A run of output samples as opll_run takes them: the counters at its start and the chip samples that
+// fall into each of its samples.
+struct span_t {
+    u32 c0, f0, ratio, count;
+    u32 amsub, ampos, pm;
+    // Chip samples from the run's start through the end of sample v (v = 0: none).
+    u32 ticks(u32 v) const { return (f0 + v * ratio) >> 16; }
+    // The first sample whose chip samples reach `rel` chip samples after the run's start.
+    u32 sample_at(u32 rel) const { return ((rel << 16) - f0 - 1) / ratio; }
+};
+
+// Channel c heard over the whole run, added into out. The channel's own events (its envelope steps, and
+// the tremolo's and the vibrato's when it uses them) split the run; between them its operators run at the
+// attenuations and steps that stand. The same operator steps, in the same samples, as opll_calc takes.
+static void ch_span(opll_t *o, int c, const span_t &sp, i32 *out) {
+    opll_ch_t &ch = o->ch[c];
+    const bool am_used = (ch.op[0].ammask | ch.op[1].ammask) != 0;
+    const bool pm_used = ch.vib != 0;
+    const u32 total = sp.ticks(sp.count);
+    // The steps stand for the whole run without the vibrato; a write before it may have changed them.
+    if (!pm_used || o->attdirty) ch_steps(o, c, ((sp.pm + sp.ticks(1)) & 8191) >> 10);
+    u32 s = 0;
+    while (s < sp.count) {
+        const u32 a = sp.ticks(s), b = sp.ticks(s + 1);
+        const u32 n = b - a;
+        if (n) {
+            const u32 cs = sp.c0 + a;
+            for (int op = 0; op < 2; op++) {
+                const u32 mask = ch.op[op].egmask;
+                if ((cs & mask) + n > mask) eg_run(o, c, op, cs, n);
+            }
+            // The carrier ends the damping of both operators; the new note starts from phase 0.
+            if (ch.op[1].egstate == EG_DAMP && ch.op[1].eglevel >= EG_DAMPED) {
+                for (int op = 0; op < 2; op++) {
+                    ch.op[op].phase = 0;
+                    set_state(o, c, op, EG_ATTACK);
+                    if (ch.op[op].rate >= 60) ch.op[op].eglevel = 0;
+                }
+            }
+        }
+        const u32 amsteps = (sp.amsub + b) >> 6;
+        u32 ampos = sp.ampos + amsteps;
+        if (ampos >= 210) ampos -= 210;
+        ch_att(ch, am_level(ampos), 0xFF);
+        if (pm_used) ch_steps(o, c, ((sp.pm + b) & 8191) >> 10);
+        // The next chip sample at which something of the channel's moves, counted from the run's start.
+        u32 next = total + 1;
+        for (const opll_op_t &p : ch.op) {
+            if (p.egmask == EG_NEVER) continue;
+            const u32 t = (((sp.c0 + b) | p.egmask) + 1) - sp.c0;
+            next = t < next ? t : next;
+        }
+        if (am_used) {
+            const u32 t = b + 64 - ((sp.amsub + b) & 63);
+            next = t < next ? t : next;
+        }
+        if (pm_used) {
+            const u32 t = b + 1024 - ((sp.pm + b) & 1023);
+            next = t < next ? t : next;
+        }
+        if (ch.op[1].egstate == EG_DAMP && ch.op[1].eglevel >= EG_DAMPED) next = b + 1;
+        u32 e = next > total ? sp.count : sp.sample_at(next);
+        if (e > sp.count) e = sp.count;
+        ch_block(ch, out + s, e - s);
+        s = e;
+    }
+}
+
+void opll_run(opll_t *o, i16 *out, u32 count) {
+    if (!o) {
+        for (u32 i = 0; i < count; i++) out[i] = 0;
+        return;
+    }
+    // The test register's effects, and rates far below the chip's, are the per-sample path's alone.
+    if (o->regs[0x0F] || o->stepratio > (1u << 22)) {
+        for (u32 i = 0; i < count; i++) out[i] = opll_calc(o);
+        return;
+    }
+    i32 sum[OPLL_BLOCK];
+    while (count) {
+        span_t sp;
+        sp.count = count < OPLL_BLOCK ? count : OPLL_BLOCK;
+        sp.c0 = o->egcounter;
+        sp.f0 = o->tickfrac;
+        sp.ratio = o->stepratio;
+        sp.amsub = o->amsub;
+        sp.ampos = o->ampos;
+        sp.pm = o->pmcount;
+        for (u32 i = 0; i < sp.count; i++) sum[i] = 0;
+        for (int c = 0; c < OPLL_CHANNELS; c++) ch_span(o, c, sp, sum);
+        for (u32 i = 0; i < sp.count; i++) out[i] = static_cast<i16>(sum[i]);
+        // The counters at the run's end, and what the per-sample path compares against.
+        const u32 total = sp.ticks(sp.count);
+        o->tickfrac = (sp.f0 + sp.count * sp.ratio) & 0xFFFF;
+        o->egcounter = (sp.c0 + total) & 0xFFFFFF;
+        u32 ampos = sp.ampos + ((sp.amsub + total) >> 6);
+        if (ampos >= 210) ampos -= 210;
+        o->ampos = static_cast<u8>(ampos);
+        o->amsub = static_cast<u8>((sp.amsub + total) & 63);
+        o->pmcount = static_cast<u16>((sp.pm + total) & 8191);
+        o->amlast = static_cast<u8>(am_level(o->ampos));
+        o->pmlast = static_cast<u8>(o->pmcount >> 10);
+        o->fulllast = 0xFF;
+        o->attdirty = false;
+        u32 egmin = EG_NEVER;
+        for (const opll_ch_t &ch : o->ch) egmin &= ch.op[0].egmask & ch.op[1].egmask;
+        o->egmin = egmin;
+        out += sp.count;
+        count -= sp.count;
+    }
 }
 
 void opll_reset(opll_t *o) {

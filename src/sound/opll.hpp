@@ -64,5 +64,9 @@ void opll_reset(opll_t *opll);  // all registers 0, every operator silent
 void opll_audioreset(opll_t *opll);
 void opll_write(opll_t *opll, u8 reg, u8 value);
 i16 opll_calc(opll_t *opll);  // one sample at the output rate: the six carriers summed, each -255..255
+// The next `count` samples into `out`, as many opll_calc calls would give them: the spans in which only
+// the counters move are heard channel by channel at the attenuations that stand.
+constexpr u32 OPLL_BLOCK = 64;
+void opll_run(opll_t *opll, i16 *out, u32 count);
 // Registers, phases, envelopes and LFOs; after a load every derived value is rebuilt and bounded.
 void opll_state(opll_t *opll, payload_t &p);

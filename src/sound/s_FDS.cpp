@@ -2,6 +2,7 @@
 // in CPU cycles, 8 * (speed + 1) * ($408A + 1) per step.
 #include "sound/s_FDS.hpp"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "sound/expansion.hpp"
@@ -21,7 +22,11 @@ static bool wave_halted() { return FDSsound.regs[3] & 0x80; }
 // $4023 bit 1 on the disk system: clear, the sound registers ignore writes and the unit stands silent.
 static bool soundon = true;
 
-void FDSsound_Enable(bool on) { soundon = on; }
+static void fds_derive(const fdssound_t &s);
+void FDSsound_Enable(bool on) {
+    soundon = on;
+    fds_derive(FDSsound);
+}
 static bool mod_halted() { return FDSsound.regs[7] & 0x80; }
 
 u32 FDSsound_Pitch() {
@@ -93,6 +98,10 @@ static bool levels_stale = true;
     levels_stale = false;
 }
 
+// Whether the levels stand as the usual span's path last left them: anything else that may move the latched
+// gain, the wave or the master volume clears it.
+static bool levels_ok;
+
 static inline const i32 *fds_levels(const fdssound_t &s) {
     const u8 master = s.regs[9] & 3;
     if (levels_stale || levels_gain != s.latchedgain || levels_master != master) fds_buildlevels(s, master);
@@ -103,11 +112,26 @@ static inline const i32 *fds_levels(const fdssound_t &s) {
 // ($4087 bit 6), and whether the envelopes stand still (both off, or stopped by $4083 or $408A).
 static u32 modfreq;
 static bool forcestep, envidle;
+// Whether the usual span's path applies: the wave running and heard, the sound on.
+static bool fastok;
+// The plainest span's conditions together (the above, the envelopes idle, the levels standing, the table
+// not forced to step on every tick), and the modulator's frequency as that path counts it (0 halted).
+static bool plain;
+static u32 plainmod;
+
+static void fds_plain() {
+    const fdssound_t &s = FDSsound;
+    const bool halted = s.regs[7] & 0x80;
+    plain = fastok && envidle && levels_ok && (halted || !forcestep);
+    plainmod = halted ? 0 : modfreq;
+}
 
 static void fds_derive(const fdssound_t &s) {
+    fastok = !(s.regs[9] & 0x80) && !wave_halted() && soundon;
     modfreq = s.regs[6] | (s.regs[7] & 15) << 8;
     forcestep = s.regs[7] & 0x40;
     envidle = wave_halted() || (s.regs[3] & 0x40) || s.regs[10] == 0 || (s.vol.mode & s.mod.mode & 0x80);
+    fds_plain();
 }
 
 static i32 fds_level(const fdssound_t &s) {
@@ -140,7 +164,26 @@ struct alphas_t {
 };
 static constexpr alphas_t alphas;
 
-static i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
+// The span's mean in mix units for the usual lengths: GAIN / cycles in 21 fractional bits (31 with the
+// gain's own 10), small enough for one signed 32 x 32 multiply from 21 cycles up.
+static constexpr int MEAN_MIN = 21;
+struct means_t {
+    i32 v[256];
+    constexpr means_t() : v() {
+        for (int c = MEAN_MIN; c < 256; c++) v[c] = static_cast<i32>((static_cast<std::int64_t>(GAIN) << 21) / c);
+    }
+};
+static constexpr means_t means;
+
+// The filter for a span of MEAN_MIN to 255 cycles.
+static inline i32 fds_filter_usual(fdssound_t &s, i32 sum, int cycles) {
+    const i32 mean = static_cast<i32>(static_cast<std::int64_t>(sum) * means.v[cycles] >> 31);
+    s.filtered += (mean - s.filtered) * alphas.v[cycles] >> 12;
+    return s.filtered;
+}
+
+static inline i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
+    if (cycles >= MEAN_MIN && cycles < 256) return fds_filter_usual(s, sum, cycles);
     const i32 alpha = cycles < 256 ? alphas.v[cycles] : filter_alpha(cycles);
     const i32 mean = apu_div(sum, cycles) * GAIN >> 10;
     s.filtered += (mean - s.filtered) * alpha >> 12;
@@ -150,6 +193,7 @@ static i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
 // The tick-by-tick reference of the tests.
 i32 FDSsound_GetTicks(int cycles) {
     fdssound_t &s = FDSsound;
+    levels_ok = plain = false;
     if (cycles <= 0) return s.filtered;
     if (!soundon) return fds_filter(s, 0, cycles);
     fds_envelopes(s, cycles);
@@ -174,8 +218,9 @@ i32 FDSsound_GetTicks(int cycles) {
 
 // The same with the modulator skipped over when its table does not step in the span (one check instead of a
 // step per tick), and the wave skipped over when its position does not move.
-static i32 fds_get_general(int cycles) {
+[[gnu::noinline]] static i32 fds_get_general(int cycles) {
     fdssound_t &s = FDSsound;
+    levels_ok = plain = false;
     if (cycles <= 0) return s.filtered;
     if (!soundon) return fds_filter(s, 0, cycles);
     if (cycles < s.prescaler) {
@@ -232,6 +277,49 @@ static i32 fds_get_general(int cycles) {
     return fds_filter(s, sum, cycles);
 }
 
+// The levels of t ticks of the wave at pitch p from acc, which it does not take past position 63; acc is
+// left at the last tick. The usual spans' 6 to 8 ticks go without a loop; at most 8 here, any number below.
+static inline i32 fds_waveticks8(const i32 *level, u32 &acc, u32 p, u32 t) {
+    u32 a = acc;
+    i32 sum = 0;
+    switch (t) {
+        case 8:
+            sum += level[(a += p) >> 18];
+            [[fallthrough]];
+        case 7:
+            sum += level[(a += p) >> 18];
+            [[fallthrough]];
+        case 6:
+            sum += level[(a += p) >> 18];
+            [[fallthrough]];
+        case 5:
+            sum += level[(a += p) >> 18];
+            [[fallthrough]];
+        case 4:
+            sum += level[(a += p) >> 18];
+            [[fallthrough]];
+        case 3:
+            sum += level[(a += p) >> 18];
+            [[fallthrough]];
+        case 2:
+            sum += level[(a += p) >> 18];
+            [[fallthrough]];
+        case 1:
+            sum += level[(a += p) >> 18];
+            [[fallthrough]];
+        default:
+            break;
+    }
+    acc = a;
+    return sum;
+}
+
+static inline i32 fds_waveticks(const i32 *level, u32 &acc, u32 p, u32 t) {
+    i32 sum = 0;
+    for (; t > 8; t--) sum += level[(acc += p) >> 18];
+    return sum + fds_waveticks8(level, acc, p, t);
+}
+
 // Ticks in which the modulator's table steps or the wave passes position 0: one at a time. Returns the sum
 // of the ticks' levels and leaves the wave accumulator in `acc`.
 [[gnu::noinline]] static i32 fds_modticks(fdssound_t &s, u32 ticks, u32 &acc) {
@@ -250,34 +338,63 @@ static i32 fds_get_general(int cycles) {
     return ticksum;
 }
 
+// The rest of a span from the tick at which the modulator's table steps (or the wave passes position 0):
+// that step, then the others at the new pitch when they hold to the span's end, else one tick at a time.
+// Returns the ticks' levels and leaves the levels the span ends with in `levels`.
+[[gnu::noinline]] static i32 fds_steptick(fdssound_t &s, u32 rest, u32 &acc) {
+    const i32 *level = fds_levels(s);
+    if (mod_halted() || forcestep || (s.modacc & 0xFFF) + rest * modfreq >= 0x2000) return fds_modticks(s, rest, acc);
+    fds_modtick(s);
+    if ((s.modacc & 0xFFF) + (rest - 1) * modfreq < 0x1000 && acc + rest * pitch <= 0xFFFFFF) {
+        s.modacc += (rest - 1) * modfreq;
+        return fds_waveticks(level, acc, pitch, rest);
+    }
+    // The step's own tick, then the others one at a time.
+    acc += pitch;
+    if (acc > 0xFFFFFF) {
+        acc &= 0xFFFFFF;
+        s.latchedgain = s.vol.gain < 32 ? s.vol.gain : 32;
+        level = fds_levels(s);
+    }
+    i32 ticksum = level[acc >> 18];
+    if (rest > 1) ticksum += fds_modticks(s, rest - 1, acc);
+    return ticksum;
+}
+
 // The usual span, the wave running and heard: each tick's level comes from the wave's levels at the
-// latched gain, rebuilt as the wave passes position 0; the modulator ticks along only in spans in which
-// its table steps.
-i32 FDSsound_Get(int cycles) {
+// latched gain. The ticks up to the modulator's next table step, or the wave's return to position 0, run
+// without looking at either; from there on the rest of the span goes one tick at a time.
+[[gnu::noinline]] static i32 fds_get_usual(int cycles) {
     fdssound_t &s = FDSsound;
-    if (cycles < s.prescaler || (s.regs[9] & 0x80) || wave_halted() || !soundon) return fds_get_general(cycles);
+    if (cycles < s.prescaler || !fastok) return fds_get_general(cycles);
     const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
     if (!envidle) fds_envelopes(s, cycles);
     // Cycles after the span's last tick.
     const int tail = cycles - s.prescaler - static_cast<int>(ticks - 1) * 16;
-    const i32 *level = fds_levels(s);
+    const i32 *level = levels;
+    if (!levels_ok) {
+        level = fds_levels(s);
+        levels_ok = true;
+        fds_plain();
+    }
     u32 acc = s.waveacc;
     i32 sum = level[acc >> 18] * s.prescaler, ticksum = 0;
-    const bool modquiet = mod_halted() || (!forcestep && (s.modacc & 0xFFF) + ticks * modfreq < 0x1000);
-    if (modquiet && acc + ticks * pitch <= 0xFFFFFF) {
-        if (!mod_halted()) s.modacc += ticks * modfreq;
-        const u32 p = pitch;
-        u32 t = ticks;
-        for (; t >= 2; t -= 2) {
-            ticksum += level[(acc + p) >> 18] + level[(acc + 2 * p) >> 18];
-            acc += 2 * p;
-        }
-        if (t) {
-            acc += p;
-            ticksum += level[acc >> 18];
-        }
-    } else {
-        ticksum = fds_modticks(s, ticks, acc);
+    // Ticks before the one at which the table steps.
+    u32 quiet = ticks;
+    if (!mod_halted()) {
+        const u32 frac = s.modacc & 0xFFF;
+        if (forcestep)
+            quiet = 0;
+        else if (frac + ticks * modfreq >= 0x1000)
+            quiet = (0x1000 - frac - 1) / modfreq;
+    }
+    if (acc + quiet * pitch > 0xFFFFFF) quiet = 0;
+    if (quiet) {
+        if (!mod_halted()) s.modacc += quiet * modfreq;
+        ticksum = fds_waveticks(level, acc, pitch, quiet);
+    }
+    if (quiet < ticks) {
+        ticksum += fds_steptick(s, ticks - quiet, acc);
         level = levels;
     }
     s.waveacc = acc;
@@ -286,10 +403,44 @@ i32 FDSsound_Get(int cycles) {
     return fds_filter(s, sum, cycles);
 }
 
+// The plainest span first, with nothing to call: the envelopes idle, the levels standing, and neither the
+// modulator's table stepping nor the wave passing position 0 in it.
+i32 FDSsound_Get(int cycles) {
+    fdssound_t &s = FDSsound;
+    if (plain) {
+        // A span shorter than the prescaler comes out far above 8 ticks here.
+        const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
+        u32 acc = s.waveacc;
+        const u32 p = pitch;
+        const u32 mod = ticks * plainmod;
+        // At 16000 Hz a span has 6 or 7 ticks.
+        if (ticks - 6 <= 2 && (s.modacc & 0xFFF) + mod < 0x1000 && acc + ticks * p <= 0xFFFFFF) {
+            s.modacc += mod;
+            const int tail = cycles - s.prescaler - static_cast<int>(ticks - 1) * 16;
+            i32 sum = levels[acc >> 18] * s.prescaler;
+            i32 ticksum = levels[(acc += p) >> 18];
+            ticksum += levels[(acc += p) >> 18];
+            ticksum += levels[(acc += p) >> 18];
+            ticksum += levels[(acc += p) >> 18];
+            ticksum += levels[(acc += p) >> 18];
+            ticksum += levels[(acc += p) >> 18];
+            if (ticks > 6) ticksum += levels[(acc += p) >> 18];
+            if (ticks > 7) ticksum += levels[(acc += p) >> 18];
+            s.waveacc = acc;
+            s.prescaler = 16 - tail;
+            sum += ticksum * 16 - levels[acc >> 18] * (16 - tail);
+            // 6 to 8 ticks are 81 to 143 cycles.
+            return fds_filter_usual(s, sum, cycles);
+        }
+    }
+    return fds_get_usual(cycles);
+}
+
 void FDSsound_Write(u32 address, u8 value) {
     if (!soundon) return;
     expsound_sync();
     fdssound_t &s = FDSsound;
+    levels_ok = plain = false;
     if (address >= 0x4040 && address <= 0x407F) {
         if (s.regs[9] & 0x80) s.wave[address - 0x4040] = value & 0x3F;
         levels_stale = true;
@@ -372,6 +523,7 @@ void FDSsound_Unload() {}
 void FDSsound_Reset() {
     fdssound_t &s = FDSsound;
     levels_stale = true;
+    levels_ok = plain = false;
     s = fdssound_t{};
     // As the disk BIOS leaves it: volume envelope off at gain 0, envelope speed $E8.
     s.regs[0] = 0x80;
@@ -409,6 +561,7 @@ void FDSsound_State(payload_t &p) {
     if (p.save) return;
     for (u8 &w : s.wave) w &= 0x3F;
     levels_stale = true;
+    levels_ok = plain = false;
     for (u8 &m : s.modtable) m &= 7;
     for (fdsenv_t *e : {&s.vol, &s.mod}) {
         e->mode &= 0xC0;

@@ -121,8 +121,42 @@ static u32 ucount, next_min;
 static u32 next_at[8], runlen[8], last_at[8];
 static i32 roundsum;  // the held outputs of every active channel
 static u8 order[16];  // the channels at each position of two rounds of the order: 7, 6, ... 8 - count, 7, ...
+// The active channels by their next due update, soonest first, in a ring from `duehead`: next_min is
+// the first one's.
+static u8 dueorder[8];
+static u32 duehead;
+
+// Channel k's next due update has moved later: it leaves its place (usually the first) and goes back
+// past those due before it (usually none: it is due last).
+static inline void n106_requeue(int k) {
+    const u32 n = static_cast<u32>(channels);
+    const u32 at = next_at[k];
+    u32 i = 0;
+    if (dueorder[duehead & 7] == k) {
+        duehead++;
+    } else {
+        while (dueorder[(duehead + i) & 7] != k) i++;
+        for (; i > 0; i--) dueorder[(duehead + i) & 7] = dueorder[(duehead + i - 1) & 7];
+        duehead++;
+    }
+    // The ring has n - 1 entries from duehead; k goes in from the back.
+    u32 j = n - 1;
+    for (; j > 0 && next_at[dueorder[(duehead + j - 1) & 7]] > at; j--)
+        dueorder[(duehead + j) & 7] = dueorder[(duehead + j - 1) & 7];
+    dueorder[(duehead + j) & 7] = static_cast<u8>(k);
+}
+
+static inline int n106_first() { return dueorder[duehead & 7]; }
 
 static int pos_of(int k) { return 7 - k; }
+
+// apu_div for the usual span's means, |x| < 2^24 and d < 256, where its reciprocal is exact.
+static inline i32 n106_div(i32 x, int d) {
+    if (d < 2) return x;
+    const u32 ax = x < 0 ? 0u - static_cast<u32>(x) : static_cast<u32>(x);
+    const i32 q = static_cast<i32>(static_cast<u64>(ax) * apu_recip.v[d] >> 32);
+    return x < 0 ? -q : q;
+}
 
 // The order's position of the channel on the DAC; a channel left out by a smaller count is followed by 7.
 static int cur_pos() {
@@ -158,6 +192,14 @@ static void n106_schedule() {
         next_min = next_at[k] < next_min ? next_at[k] : next_min;
     }
     for (int j = 0; j < 2 * n; j++) order[j] = static_cast<u8>(7 - (j < n ? j : j - n));
+    // Insertion by next due update.
+    duehead = 0;
+    for (int i = 0; i < n; i++) {
+        const u8 k = static_cast<u8>(7 - i);
+        int j = i;
+        for (; j > 0 && next_at[dueorder[j - 1]] > next_at[k]; j--) dueorder[j] = dueorder[j - 1];
+        dueorder[j] = k;
+    }
     roundsum = 0;
     for (int k = 8 - n; k < 8; k++) roundsum += N106sound.output[k];
     scheduled = true;
@@ -191,6 +233,7 @@ static inline i32 n106_due(int k, u32 u) {
     last_at[k] = u;
     runlen[k] = n106_run(k);
     next_at[k] = u + runlen[k] * n;
+    n106_requeue(k);
     return o;
 }
 
@@ -269,6 +312,44 @@ static void n106_rescheduled() {
 i32 N106sound_Get(int cycles) {
     n106sound_t &s = N106sound;
     if (s.disabled) return 0;
+    // The usual span with the schedule standing: at most one round of updates, so the span's mean comes from
+    // the round's sum (after the channels due in it) less the positions it does not reach.
+    const int left = cycles - s.countdown;
+    if (scheduled && static_cast<u32>(left) < 15 * 8 && ucount < (1u << 30)) {
+        const int m = 1 + left * 34953 / (1 << 19);
+        const int n = channels;
+        if (m <= n) {
+            // The channel on the DAC holds its output until the span's first update.
+            const i32 sum = s.output[s.current] * s.countdown;
+            // A span of at most one round meets each channel once at most: a channel due in it shows its
+            // new output there.
+            const u32 limit = ucount + static_cast<u32>(m);
+            if (limit >= next_min) {
+                do {
+                    const int k = n106_first();
+                    n106_due(k, next_at[k]);
+                } while (next_at[n106_first()] <= limit);
+                next_min = next_at[n106_first()];
+            }
+            const int cur = cur_pos();
+            int lastpos = cur + m;
+            if (lastpos >= n) lastpos -= n;
+            // The positions after the current one up to the last, left out of the round: the last one
+            // round to the current one.
+            i32 between = roundsum;
+            for (int j = lastpos;; j = j + 1 == n ? 0 : j + 1) {
+                between -= s.output[7 - j];
+                if (j == cur) break;
+            }
+            const i32 o = s.output[7 - lastpos];
+            const int rest = left - 15 * (m - 1);
+            ucount += static_cast<u32>(m);
+            s.current = static_cast<u8>(7 - lastpos);
+            s.countdown = 15 - rest;
+            // Under 135 cycles of levels within +-120, times UNIT: below 2^24.
+            return n106_div((sum + between * 15 + o * rest) * UNIT, cycles);
+        }
+    }
     if (cycles <= 0) return s.output[s.current] * UNIT;
     if (cycles < s.countdown) {
         s.countdown -= cycles;

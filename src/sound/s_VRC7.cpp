@@ -22,7 +22,45 @@ static u32 cyclefrac;  // CPU cycles owed to the core, 16.16
 static i32 last;       // the last core sample, for requests shorter than a sample
 static bool held;      // in reset by the board's $E000 bit 6
 
-opll_t *VRC7sound_Core() { return core; }
+// The core works ahead in blocks; what a block has not yet handed out is taken back before anything
+// changes the core or looks at it (a register write, the hold, a state), by running the block's start
+// again up to the samples handed out.
+static constexpr u32 AHEAD = OPLL_BLOCK;
+static i16 ahead[AHEAD];
+static u32 have, used;
+static opll_t blockstart;
+
+static void VRC7_catchup() {
+    if (used < have) {
+        *core = blockstart;
+        if (used) opll_run(core, ahead, used);
+    }
+    have = used = 0;
+}
+
+static inline i32 VRC7_next() {
+    if (used == have) {
+        blockstart = *core;
+        opll_run(core, ahead, AHEAD);
+        have = AHEAD;
+        used = 0;
+    }
+    return ahead[used++];
+}
+
+static void VRC7_clear() {
+    latch = 0;
+    held = false;
+    // Half a sample in hand keeps requests of 111 and 112 cycles at one core sample each.
+    cyclefrac = CYCLES_PER_SAMPLE / 2;
+    last = 0;
+    have = used = 0;
+}
+
+opll_t *VRC7sound_Core() {
+    if (core) VRC7_catchup();
+    return core;
+}
 
 void VRC7sound_Load() {
     if (core) {
@@ -31,53 +69,69 @@ void VRC7sound_Load() {
     }
     core = opll_create(OPLL_CLOCK, OUTPUT_RATE);
     if (!core) log_message("Unable to create YM2413!\n");
-    latch = 0;
-    held = false;
-    // Half a sample in hand keeps requests of 111 and 112 cycles at one core sample each.
-    cyclefrac = CYCLES_PER_SAMPLE / 2;
-    last = 0;
+    VRC7_clear();
 }
 
 void VRC7sound_Unload() {
     opll_delete(core);
     core = nullptr;
+    have = used = 0;
 }
 
 void VRC7sound_Reset() {
     opll_reset(core);
-    latch = 0;
-    held = false;
-    cyclefrac = CYCLES_PER_SAMPLE / 2;
-    last = 0;
+    VRC7_clear();
 }
 
 void VRC7sound_Hold(bool on) {
     if (on && !held) {
         expsound_sync();
+        if (core) VRC7_catchup();
         opll_audioreset(core);
         last = 0;
     }
     held = on;
 }
 
-i32 VRC7sound_Get(int cycles) {
-    if (!core || held) return 0;
+// The mean of the core samples that fall into the span, each from `next`.
+template <typename Next>
+static inline i32 VRC7_get(int cycles, Next next) {
     if (cycles > 0) {
         cyclefrac += static_cast<u32>(cycles) << 16;
-        i32 sum = 0, n = 0;
-        while (cyclefrac >= CYCLES_PER_SAMPLE) {
+        if (cyclefrac >= CYCLES_PER_SAMPLE) {
             cyclefrac -= CYCLES_PER_SAMPLE;
-            sum += opll_calc(core);
-            n++;
+            i32 sum = next();
+            if (cyclefrac >= CYCLES_PER_SAMPLE) {
+                // A longer span than the usual one sample.
+                i32 n = 1;
+                do {
+                    cyclefrac -= CYCLES_PER_SAMPLE;
+                    sum += next();
+                    n++;
+                } while (cyclefrac >= CYCLES_PER_SAMPLE);
+                sum /= n;
+            }
+            last = sum;
         }
-        if (n) last = n == 1 ? sum : sum / n;
     }
     return last * GAIN >> 8;
+}
+
+i32 VRC7sound_Get(int cycles) {
+    if (!core || held) return 0;
+    return VRC7_get(cycles, VRC7_next);
+}
+
+i32 VRC7sound_GetSamples(int cycles) {
+    if (!core || held) return 0;
+    VRC7_catchup();
+    return VRC7_get(cycles, [] { return static_cast<i32>(opll_calc(core)); });
 }
 
 void VRC7sound_Write(u32 address, u8 value) {
     if (held) return;
     expsound_sync();
+    if (core) VRC7_catchup();
     switch (address & 0xF030) {
         case 0x9010:
             latch = value;
@@ -91,6 +145,7 @@ void VRC7sound_Write(u32 address, u8 value) {
 }
 
 void VRC7sound_State(payload_t &p) {
+    if (core) VRC7_catchup();
     payload_u8(p, latch);
     payload_le32(p, cyclefrac);
     payload_i32(p, last);

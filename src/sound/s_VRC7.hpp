@@ -11,6 +11,7 @@ void VRC7sound_Load();                        // creates the FM core for the sou
 void VRC7sound_Unload();                      // deletes it
 void VRC7sound_Reset();                       // silences every channel and clears the registers
 i32 VRC7sound_Get(int cycles);                // mean output over the span, in mix units
+i32 VRC7sound_GetSamples(int cycles);         // the same, the core one sample at a time (the tests' reference)
 void VRC7sound_Write(u32 address, u8 value);  // $9010 register latch, $9030 data
 // $E000 bit 6 on the board: set, the FM part is held in reset (silent, registers cleared, its ports
 // ignored) until it is cleared again.

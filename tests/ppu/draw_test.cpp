@@ -97,6 +97,31 @@ TEST_F(PpuDraw, BackgroundMatchesThePixelByPixelReference) {
     }
 }
 
+// Boards switch single pattern pages between lines; every switch must show in the next line, whichever
+// page it was.
+TEST_F(PpuDraw, EveryPageSwitchShowsInTheNextLine) {
+    // Page p's other copy holds the tiles of page p + 1, so a line drawn from a stale page differs.
+    alignas(8) static u8 moved[4][1024];
+    static u8 tiles[4][64][8][8];
+    std::memcpy(tiles, px[0], sizeof(tiles));
+    u8 *home[4];
+    for (int p = 0; p < 4; p++) home[p] = nes->cachepages[p];
+    for (int p = 0; p < 4; p++) std::memcpy(moved[p], home[(p + 1) & 3], 1024);
+    const struct {
+        int page;
+        bool away;
+    } steps[] = {{1, true}, {2, true}, {3, true}, {0, true}, {2, false}, {1, false}, {3, false}, {0, false}};
+    nes->control1 = 0x0A;
+    nes->scroll = 0x0003;
+    for (const auto &s : steps) {
+        nes->cachepages[s.page] = s.away ? moved[s.page] : home[s.page];
+        std::memcpy(px[0][s.page * 64], tiles[s.away ? (s.page + 1) & 3 : s.page], sizeof(tiles[0]));
+        ppu_drawline(screenline);
+        for (int x = 0; x < 256; x++)
+            ASSERT_EQ(at(x), reference_bg(nes->scroll, 0, x)) << "page " << s.page << ", x " << x;
+    }
+}
+
 TEST_F(PpuDraw, FineScrollSevenStartsAtTheLastPixelOfTheFirstTile) {
     nes->nametables[0][0] = 5;
     nes->nametables[0][1] = 6;

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "cart/chips/payload.hpp"
 #include "sound/chip_support.hpp"
 
 namespace {
@@ -192,6 +194,70 @@ TEST(Opll, TestRegisterAndAudioReset) {
     EXPECT_EQ(c.o->regs[0x20], 0);
     EXPECT_EQ(c.o->regs[0x0F], 0);
     EXPECT_LT(rms(c.play(1000)), 1);
+}
+
+// The block runner against one calc per sample: at each rate, programs of writes between runs of varied
+// lengths give the same samples and leave the same state (phases, envelopes, LFOs). The programs cover
+// feedback, tremolo and vibrato patches, percussive and sustained envelopes, key on/off mid-note, a
+// custom patch rewritten while it plays and the test register.
+TEST(Opll, RunMatchesCalc) {
+    auto state = [](opll_t *o) {
+        std::vector<u8> b(512);
+        payload_t p = payload_open_sized(1, b.data(), static_cast<int>(b.size()));
+        opll_state(o, p);
+        return b;
+    };
+    const std::vector<std::vector<std::pair<u8, u8>>> programs = {
+        {{0x10, 0x22},
+         {0x30, 0x10},
+         {0x20, 0x19},
+         {0x11, 0x90},
+         {0x31, 0xA3},
+         {0x21, 0x17},
+         {0x12, 0xF0},
+         {0x32, 0xB0},
+         {0x22, 0x1B},
+         {0x13, 0x40},
+         {0x33, 0x30},
+         {0x23, 0x35}},
+        {{0x00, 0xE1},
+         {0x01, 0xC1},
+         {0x02, 0x05},
+         {0x03, 0x07},
+         {0x04, 0xF4},
+         {0x05, 0xC2},
+         {0x06, 0x24},
+         {0x07, 0x36},
+         {0x14, 0x80},
+         {0x34, 0x02},
+         {0x24, 0x1D},
+         {0x15, 0x55},
+         {0x35, 0x65},
+         {0x25, 0x12}},
+        {{0x20, 0x09}, {0x21, 0x07}, {0x04, 0x84}, {0x07, 0x3F}, {0x25, 0x02}},
+        {{0x0F, 0x01}, {0x20, 0x19}},
+        {{0x0F, 0x00}, {0x30, 0xF0}, {0x20, 0x39}, {0x10, 0x01}},
+    };
+    const u32 runs[] = {1, 7, 64, 3, 100, 2, 31, 250};
+    for (u32 rate : {8000u, 16000u, 49716u}) {
+        Core a(rate), b(rate);
+        size_t at = 0;
+        for (const auto &program : programs) {
+            for (auto [r, v] : program) {
+                opll_write(a.o, r, v);
+                opll_write(b.o, r, v);
+            }
+            for (u32 n : runs) {
+                std::vector<i16> fast(n);
+                opll_run(a.o, fast.data(), n);
+                for (u32 i = 0; i < n; i++, at++) ASSERT_EQ(fast[i], opll_calc(b.o)) << rate << " Hz, sample " << at;
+                const std::vector<u8> sa = state(a.o), sb = state(b.o);
+                const auto diff = std::mismatch(sa.begin(), sa.end(), sb.begin());
+                ASSERT_EQ(diff.first, sa.end())
+                    << rate << " Hz, state after sample " << at << " differs at byte " << (diff.first - sa.begin());
+            }
+        }
+    }
 }
 
 }  // namespace

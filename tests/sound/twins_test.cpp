@@ -15,6 +15,7 @@
 #include "sound/s_MMC5.hpp"
 #include "sound/s_N106.hpp"
 #include "sound/s_VRC6.hpp"
+#include "sound/s_VRC7.hpp"
 
 namespace {
 
@@ -140,6 +141,8 @@ TEST(Twins, Fds) {
         // Unmodulated low and high notes with the volume envelope falling.
         {{0x4080, 0x05}, {0x408A, 0x02}, {0x4082, 0x40}, {0x4083, 0x00}},
         {{0x4080, 0xA0}, {0x4082, 0xFF}, {0x4083, 0x0F}},
+        // Both envelopes off and the modulator halted: a high note passing position 0 every few spans.
+        {{0x4080, 0xA0}, {0x4084, 0x80}, {0x4082, 0xFF}, {0x4083, 0x0F}},
         // The table stepped on every tick ($4087 bit 6), the wave RAM held open.
         {{0x4084, 0x88}, {0x4087, 0x40}, {0x4080, 0xA0}, {0x4082, 0x30}, {0x4083, 0x02}, {0x4089, 0x80}},
     };
@@ -208,6 +211,30 @@ TEST(Twins, Mmc5) {
         for (auto [a, v] : then) MMC5sound_Write(a, v);
         hold_to_twin("MMC5 then", MMC5sound_Get, MMC5sound_GetSteps, MMC5sound_State, 1500);
     }
+}
+
+// The FM core worked ahead in blocks and taken back at each write, against one core sample at a time.
+TEST(Twins, Vrc7) {
+    auto reg = [](u8 r, u8 v) {
+        VRC7sound_Write(0x9010, r);
+        VRC7sound_Write(0x9030, v);
+    };
+    VRC7sound_Unload();
+    VRC7sound_Load();
+    const std::pair<u8, u8> notes[] = {{0x10, 0x22}, {0x30, 0x10}, {0x20, 0x19}, {0x11, 0x90}, {0x31, 0xB3},
+                                       {0x21, 0x17}, {0x12, 0xF0}, {0x32, 0x50}, {0x22, 0x1B}};
+    for (auto [r, v] : notes) reg(r, v);
+    run_beside_twin("VRC7 run", VRC7sound_Get, VRC7sound_GetSamples, VRC7sound_State, 1500);
+    hold_to_twin("VRC7", VRC7sound_Get, VRC7sound_GetSamples, VRC7sound_State, 300);
+    // Writes between spans: notes keyed off and on again mid-block.
+    const i32 a0 = VRC7sound_Get(112);
+    reg(0x20, 0x09);
+    reg(0x21, 0x00);
+    reg(0x21, 0x15);
+    EXPECT_NE(a0, 0);
+    hold_to_twin("VRC7 then", VRC7sound_Get, VRC7sound_GetSamples, VRC7sound_State, 300);
+    run_beside_twin("VRC7 then run", VRC7sound_Get, VRC7sound_GetSamples, VRC7sound_State, 1500);
+    VRC7sound_Unload();
 }
 
 }  // namespace
