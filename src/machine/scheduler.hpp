@@ -13,6 +13,9 @@
 //     A source may also bring itself up to date at other times (its register handlers do).
 //   - A register write inside an instruction that moves a source's next cycle earlier calls
 //     sched_changed(): the run then asks again after that instruction.
+//   - A source whose next() reads only its own state, which changes only in its run and its register
+//     handlers, may set `cached`: it is then asked only after it ran or after a sched_touch() (or
+//     sched_changed()), which its handlers call on every change that may move its next cycle either way.
 //   - Sources register with sched_add (the sound unit at creation, a board in its reset); sched_init,
 //     called by machine initialisation, empties the list, so nothing outlives the machine it served.
 //   - run must not raise the clock itself other than through dead6502_burn (cycle steals), which is
@@ -23,6 +26,7 @@
 struct sched_source_t {
     u64 (*next)();
     void (*run)(u64 cycle);
+    bool cached = false;
 };
 
 constexpr u64 SCHED_NEVER = ~u64{0};
@@ -39,7 +43,11 @@ u64 sched_cycle();       // the CPU cycle at the start of the instruction in pro
 void sched_align();
 u64 sched_accesscycle();  // from a register handler: the cycle of the instruction's current access
 void sched_changed();     // a source's next cycle moved earlier during the instruction in progress
-int sched_frame();        // runs one frame: 0 at its end, 1 when the CPU met an unimplemented opcode
+void sched_touch();       // a cached source's next cycle may have moved: ask every source again at the next stop
+// Tests: every stop asks every source again and counts cached next cycles that differ from a fresh answer.
+void sched_setchecking(bool on);
+int sched_mismatches();
+int sched_frame();  // runs one frame: 0 at its end, 1 when the CPU met an unimplemented opcode
 // The debugger's single step: `ended` PPU cycles of finished frames left the frame's count; runs every
 // source due at the current cycle.
 void sched_catchup(u32 ended);

@@ -136,7 +136,7 @@ static void halfframe() {
     if (!apu.noise.loop && apu.noise.length > 0) apu.noise.length--;
 }
 
-static i32 apu_square(square_t &s) {
+[[gnu::always_inline]] static inline i32 apu_square(square_t &s) {
     s.output -= s.output >> 7;
     if (!s.enabled || s.length == 0 || square_muted(s)) return s.output;
     s.phase -= apu.cyclerate;
@@ -320,17 +320,21 @@ static void make_sample() {
 void apu_run(u64 cycle) {
     // Never set up (no apu_setparams yet): there is no sample rate to run at.
     if (apu.cyclerate <= 0 || cycle <= apu.cycle) return;
+    // The frame counter and the DMC move on: the scheduler asks for the next cycle again.
+    sched_touch();
+    // The frame counter's next event moves only when it acts.
+    u64 f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
+    // An idle DMC stays idle through the run (only a register write wakes it) and nothing in the run reads its
+    // bit clock, so its bits pass in one go where the run stops.
+    bool idle = dmc_idle_now(apu.dmc);
     for (;;) {
         u64 t = apu.nextsample >> 16;
         int what = 0;  // 0 sample, 1 frame counter, 2 DMC bit
-        u64 f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
         if (f < t) {
             t = f;
             what = 1;
         }
-        if (dmc_idle_now(apu.dmc)) {
-            dmc_idle(t < cycle ? t : cycle);
-        } else if (apu.dmc.nexttick < t) {
+        if (!idle && apu.dmc.nexttick < t) {
             t = apu.dmc.nexttick;
             what = 2;
         }
@@ -339,16 +343,22 @@ void apu_run(u64 cycle) {
         if (what == 0) {
             make_sample();
             apu.nextsample += static_cast<u64>(apu.cyclerate);
-            if (sink != framebuf && sinkcount == sinkmax) return;
+            if (sink != framebuf && sinkcount == sinkmax) {
+                if (idle) dmc_idle(t);
+                return;
+            }
         } else if (what == 1) {
             if (apu.framereset <= framecounter_next())
                 framecounter_restart();
             else
                 framecounter_step();
+            f = apu.framereset < framecounter_next() ? apu.framereset : framecounter_next();
         } else {
             dmc_tick();
+            idle = dmc_idle_now(apu.dmc);
         }
     }
+    if (idle) dmc_idle(cycle);
     apu.cycle = cycle;
 }
 
@@ -389,7 +399,7 @@ static u64 apu_next() {
     return next;
 }
 
-static const sched_source_t apu_source = {apu_next, apu_run};
+static const sched_source_t apu_source = {apu_next, apu_run, true};
 
 void apu_process(i16 *buffer, int count) {
     if (!buffer || count <= 0) return;
@@ -416,6 +426,8 @@ void apu_endframe() {
 }
 
 void apu_write(u32 address, u8 value) {
+    // The DMC's rate, the channels' enables and the frame counter decide the next due cycle.
+    if (address == 0x4010 || address == 0x4015 || address == 0x4017) sched_touch();
     switch (address) {
         case 0x4000:
         case 0x4004: {
@@ -587,6 +599,7 @@ u8 apu_read(u32 address) {
     if (apu.statusflag) v |= 0x40;
     if (apu.dmc.irqflag) v |= 0x80;
     if (apu.statusfunc) v |= apu.statusfunc();
+    if (apu.statusflag) sched_touch();  // no frame interrupt left to stop for
     apu.statusflag = 0;
     return v;
 }
@@ -678,6 +691,7 @@ void apu_setcontext(apu_t *context) {
     apu.framereset = now.framereset;
     apu.dmc.nexttick = now.dmc.nexttick;
     if (apu.framereset == 0) apu.framereset = NEVER;
+    sched_touch();
 }
 
 void apu_getcontext(apu_t *context) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/headless/headless.hpp"
 #include "ppu/event.hpp"
 #include "shell/config.hpp"
+#include "shell/vimbra.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -204,6 +206,28 @@ TEST(scheduler, dac_tone_written_in_a_timed_loop_keeps_its_pitch) {
     const double seconds = static_cast<double>(s.size() - 1000) / 16000.0;
     EXPECT_NEAR(ups / seconds, 1000.0, 10.0);
     nes_unload();
+}
+
+// Sources that keep their last answer between stops: at every stop of real programs (the frame interrupt and
+// DMC tests, a DMC-interrupt synthesiser, a game with the MMC3's counter beside the sound unit), each kept
+// answer must be what the source would say if asked afresh.
+TEST(scheduler, kept_due_cycles_match_fresh_answers) {
+    for (const char *image : {"roms/nes/apu_test.nes", "roms/nes/zsaw.nes", "roms/nes/BladeBuster.nes"}) {
+        SCOPED_TRACE(image);
+        test_fresh_home();
+        vimbra_startup_headless();
+        ASSERT_EQ(loadrom(shared_path(image).c_str()), 0);
+        sched_setchecking(true);
+        for (int f = 0; f < 300; f++) ASSERT_EQ(nes_frame(), 0);
+        EXPECT_EQ(sched_mismatches(), 0);
+        sched_setchecking(false);
+        unloadrom();
+        nes_kill();
+        std::free(nesscr);
+        nesscr = nullptr;
+        vimbra_kill();
+        headless_clear_samples();
+    }
 }
 
 }  // namespace

@@ -41,13 +41,16 @@ static u64 rise_due(int line, i32 at) { return (ppu_linestart(line < 20 ? 20 : l
 
 static u64 a12_next() {
     if (!irqenabled) return SCHED_NEVER;
+    const int after = (irqcounter == 0 || irqreload) ? irqlatch : irqcounter - 1;
     int line = pendingline();
+    // Asked at every stop: while the counter is not about to reach 0 only the first-fetch rise can be due,
+    // so most answers need none of the PPU's state.
+    if (after != 0 && line != 19) return SCHED_NEVER;
     i32 at = riseat(line);
     // The first-fetch rise is counted at its time whatever it does, so that the rise after it can raise the
     // IRQ in time; when there is none, the line's own comes next.
     if (line == 19 && at >= 0) return rise_due(line, at);
     if (line == 19) at = riseat(++line);
-    const int after = (irqcounter == 0 || irqreload) ? irqlatch : irqcounter - 1;
     if (after != 0 || line > 260 || at < 0) return SCHED_NEVER;
     return rise_due(line, at);
 }
