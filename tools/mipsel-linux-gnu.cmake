@@ -24,12 +24,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The handheld runs release 1 of the instruction set.
-set(CMAKE_CXX_FLAGS_INIT "-march=mips32")
+# The handheld runs release 1 of the instruction set. Its programs are plain executables: position-independent
+# MIPS code reaches every global and every call through the GOT (a load and a spilled register each), which
+# costs about 2% of a frame in the hot loops for nothing on a device that loads one program at a fixed place.
+set(CMAKE_CXX_FLAGS_INIT "-march=mips32 -fno-pie")
 # Libraries that the linked libraries need (libSDL's run-time closure) are found, not linked, through -rpath-link.
 set(_vimbra_libdirs ${VIMBRA_SYSROOT}/lib/mipsel-linux-gnu ${VIMBRA_SYSROOT}/usr/lib/mipsel-linux-gnu
                     ${VIMBRA_SYSROOT}/usr/lib/mipsel-linux-gnu/pulseaudio)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-no-pie")
 foreach(dir IN LISTS _vimbra_libdirs)
   string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,-rpath-link,${dir}")
 endforeach()
