@@ -71,3 +71,11 @@ std::string frame_counter_image() {
     std::copy(std::begin(vectors), std::end(vectors), img.begin() + 16 + 0x3FFA);
     return img;
 }
+
+void test_stop_program() {
+    unloadrom();
+    nes_kill();
+    std::free(nesscr);
+    nesscr = nullptr;
+    vimbra_kill();
+}

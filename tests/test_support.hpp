@@ -21,5 +21,7 @@ void write_file(const std::string &path, const std::string &data);
 // An MMC1 image with 8 KB of battery RAM whose program counts frames there: every NMI increments the 24-bit
 // number at $6000 (low byte first). After n frames from power-up it holds n - 1.
 std::string frame_counter_image();
+// Unloads the image and undoes vimbra_startup_headless: the machine, the screen and the program's own state.
+void test_stop_program();
 // Builds a fresh machine around a program ROM held by the caller, attaches it with `board` and hard-resets.
 void attach_prg(rom_t &rom, std::vector<u8> &prg, const mapper_t *board);

@@ -94,11 +94,7 @@ TEST(FlashSave, RoundTripThroughTheSaveFile) {
     EXPECT_FALSE(exists(path));
     run(SRAM_FLUSHFRAMES);
     EXPECT_EQ(read_file(path).size(), FLASH_HEADER + size);
-    unloadrom();
-    nes_kill();
-    std::free(nesscr);
-    nesscr = nullptr;
-    vimbra_kill();
+    test_stop_program();
 }
 
 TEST(FlashSave, OnlyTheFlashBoardsHaveOne) {

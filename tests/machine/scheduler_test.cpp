@@ -221,11 +221,7 @@ TEST(scheduler, kept_due_cycles_match_fresh_answers) {
         for (int f = 0; f < 300; f++) ASSERT_EQ(nes_frame(), 0);
         EXPECT_EQ(sched_mismatches(), 0);
         sched_setchecking(false);
-        unloadrom();
-        nes_kill();
-        std::free(nesscr);
-        nesscr = nullptr;
-        vimbra_kill();
+        test_stop_program();
         headless_clear_samples();
     }
 }

@@ -72,11 +72,7 @@ TEST(Music, HomebrewTitleMusicIsAudibleAndUnclipped) {
               s[mid]);
     EXPECT_NE(headless_writewav((std::string(std::getenv("VIMBRA_HOME")) + "/no/such/dir.wav").c_str()), 0);
 
-    unloadrom();
-    nes_kill();
-    std::free(nesscr);
-    nesscr = nullptr;
-    vimbra_kill();
+    test_stop_program();
     headless_clear_samples();
 }
 
