@@ -18,6 +18,7 @@ int N106sound_Channels() { return ((N106sound.ram[0x7F] >> 4) & 7) + 1; }
 struct n106chan_t {
     u32 freq, limit, phase;
     u8 start, volume;
+    u32 runlen, next_at;  // by the schedule below
 };
 static n106chan_t chan[8];
 static int channels = 1;
@@ -58,22 +59,11 @@ static void n106_sync(int k) {
     n106_poke(a + 5, static_cast<u8>(chan[k].phase >> 16));
 }
 
-static inline i32 n106_update(int k) {
+// One update of channel k reading the packed RAM itself, for the reference below.
+static i32 n106_update_ram(int k) {
     n106chan_t &c = chan[k];
     // A frequency is below the shortest wave's length in phase units, so one subtraction wraps it; only a
     // shortened wave can leave the phase further out.
-    u32 phase = c.phase + c.freq;
-    if (phase >= c.limit) {
-        phase -= c.limit;
-        if (phase >= c.limit) phase %= c.limit;
-    }
-    c.phase = phase;
-    return N106sound.output[k] = wave[((phase >> 16) + c.start) & 0xFF] * c.volume;
-}
-
-// The same update reading the packed RAM itself, for the reference below.
-static i32 n106_update_ram(int k) {
-    n106chan_t &c = chan[k];
     u32 phase = c.phase + c.freq;
     if (phase >= c.limit) {
         phase -= c.limit;
@@ -108,112 +98,71 @@ i32 N106sound_GetSteps(int cycles) {
     return apu_div(sum * UNIT, cycles);
 }
 
-// The updates by schedule: a channel's output changes only when its phase reaches the next wave sample or
-// wraps, so each channel keeps the count of updates until then (`run`) and the global update number of
-// that update (`next_at`); the updates in between only show its held output, and its phase takes them
-// all at once at that update. Spans without such an update sum the held outputs in the channels' order.
-// `ucount` numbers the updates; `last_at` is each channel's last update that brought its phase up to
-// date. Whatever reads the phases first settles them (n106_settle); whatever changes the registers, the
-// RAM or the order also drops the schedule (n106_drop), and the next one starts with a full update of
-// every channel.
+// The updates by schedule. A channel's output changes only at the update where its phase reaches a wave
+// sample that differs from the one it shows (any sample at volume 0) or wraps; the updates in between
+// show the output it holds, and its phase takes them all at once at that update. So a channel keeps the
+// number of that update (`next_at`, counted by `ucount`) and how many of its own updates lead there from
+// the one its phase is of (`runlen`); the updates of a span sum the held outputs by position, a whole
+// round at a time. Whatever reads the phases first settles them (n106_settle); whatever changes the
+// registers, the RAM or the count drops the schedule (n106_drop), and the next one starts with a full
+// update of every channel. The update numbers wrap freely: only their differences are compared.
 static bool scheduled;
-static u32 ucount, next_min;
-static u32 next_at[8], runlen[8], last_at[8];
-static i32 roundsum;  // the held outputs of every active channel
-static u8 order[16];  // the channels at each position of two rounds of the order: 7, 6, ... 8 - count, 7, ...
-// The active channels by their next due update, soonest first, in a ring from `duehead`: next_min is
-// the first one's.
-static u8 dueorder[8];
-static u32 duehead;
+static u32 ucount;
+static int cur;  // the position of the channel on the DAC: 0 is channel 7, n - 1 channel 8 - n
+// The held outputs by position over two rounds, summed: before[j] is the sum of positions 0 to j - 1, so
+// a round's sum is before[n] and the outputs from position a to b - 1 sum to before[b] - before[a].
+static i32 before[17];
+static u8 ring[8];                      // the active channels by their next change, soonest first, from `head`
+static u32 head, next_min;              // next_min: the first one's next_at
+static constexpr u32 NEVER = 1u << 27;  // the run of a channel at frequency 0 (times 8 stays below 2^31)
 
-// Channel k's next due update has moved later: it leaves its place (usually the first) and goes back
-// past those due before it (usually none: it is due last).
-static inline void n106_requeue(int k) {
-    const u32 n = static_cast<u32>(channels);
-    const u32 at = next_at[k];
-    u32 i = 0;
-    if (dueorder[duehead & 7] == k) {
-        duehead++;
-    } else {
-        while (dueorder[(duehead + i) & 7] != k) i++;
-        for (; i > 0; i--) dueorder[(duehead + i) & 7] = dueorder[(duehead + i - 1) & 7];
-        duehead++;
-    }
-    // The ring has n - 1 entries from duehead; k goes in from the back.
-    u32 j = n - 1;
-    for (; j > 0 && next_at[dueorder[(duehead + j - 1) & 7]] > at; j--)
-        dueorder[(duehead + j) & 7] = dueorder[(duehead + j - 1) & 7];
-    dueorder[(duehead + j) & 7] = static_cast<u8>(k);
-}
-
-static inline int n106_first() { return dueorder[duehead & 7]; }
-
-static int pos_of(int k) { return 7 - k; }
-
-// apu_div for the usual span's means, |x| < 2^24 and d < 256, where its reciprocal is exact.
-static inline i32 n106_div(i32 x, int d) {
-    if (d < 2) return x;
-    const u32 ax = x < 0 ? 0u - static_cast<u32>(x) : static_cast<u32>(x);
-    const i32 q = static_cast<i32>(static_cast<u64>(ax) * apu_recip.v[d] >> 32);
-    return x < 0 ? -q : q;
-}
-
-// The order's position of the channel on the DAC; a channel left out by a smaller count is followed by 7.
-static int cur_pos() {
-    const int n = channels;
-    return N106sound.current < 8 - n ? n - 1 : pos_of(N106sound.current);
-}
-
-// Updates of channel k until its phase reaches the next wave sample or the wave's end: at least 1; a
-// frequency of 0 never does.
-static u32 n106_run(int k) {
-    const n106chan_t &c = chan[k];
-    if (c.freq == 0) return 0x7FFFFFF;
+// Updates of channel c until its output changes or its phase wraps: at least 1.
+static u32 n106_run(const n106chan_t &c) {
     // A phase beyond a shortened wave wraps at the next update.
     if (c.phase >= c.limit) return 1;
-    u32 boundary = ((c.phase >> 16) + 1) << 16;
-    boundary = boundary < c.limit ? boundary : c.limit;
-    return (boundary - c.phase + c.freq - 1) / c.freq;
+    if (c.freq == 0) return NEVER;
+    const u32 len = c.limit >> 16;
+    u32 i = c.phase >> 16;
+    if (c.volume == 0) {
+        i = len - 1;
+    } else {
+        const i8 shown = wave[(i + c.start) & 0xFF];
+        while (i + 1 < len && wave[(i + 1 + c.start) & 0xFF] == shown) i++;
+    }
+    return (((i + 1) << 16) - c.phase + c.freq - 1) / c.freq;
 }
 
 static void n106_schedule() {
+    const n106sound_t &s = N106sound;
     const int n = channels;
-    const int cur = cur_pos();
+    // A channel left out by a smaller count is followed by 7, as the last position is.
+    cur = s.current < 8 - n ? n - 1 : 7 - s.current;
     ucount = 0;
-    next_min = 0xFFFFFFFF;
-    for (int k = 8 - n; k < 8; k++) {
-        // The channel's next update, counted from the one after the channel on the DAC.
-        const u32 d = static_cast<u32>((pos_of(k) - cur - 1 + 2 * n) % n) + 1;
-        // The output held may not be what the registers now give (a write, a reset): the next update is
-        // a full one.
-        last_at[k] = d - n;
-        runlen[k] = 1;
-        next_at[k] = last_at[k] + runlen[k] * n;
-        next_min = next_at[k] < next_min ? next_at[k] : next_min;
-    }
-    for (int j = 0; j < 2 * n; j++) order[j] = static_cast<u8>(7 - (j < n ? j : j - n));
-    // Insertion by next due update.
-    duehead = 0;
+    head = 0;
     for (int i = 0; i < n; i++) {
-        const u8 k = static_cast<u8>(7 - i);
-        int j = i;
-        for (; j > 0 && next_at[dueorder[j - 1]] > next_at[k]; j--) dueorder[j] = dueorder[j - 1];
-        dueorder[j] = k;
+        // The positions after the DAC's come first; the output held may not be what the registers now give
+        // (a write, a reset), so each one's next update is a full one.
+        const int p = (cur + 1 + i) % n;
+        const int k = 7 - p;
+        ring[i] = static_cast<u8>(k);
+        chan[k].runlen = 1;
+        chan[k].next_at = static_cast<u32>(i) + 1;
     }
-    roundsum = 0;
-    for (int k = 8 - n; k < 8; k++) roundsum += N106sound.output[k];
+    before[0] = 0;
+    for (int j = 0; j < 2 * n; j++) before[j + 1] = before[j] + s.output[7 - j % n];
+    next_min = 1;
     scheduled = true;
 }
 
-// Brings every active channel's phase up to the updates done (as many as whole rounds since its last).
+// Brings every active channel's phase up to its last update.
 static void n106_settle() {
     if (!scheduled) return;
     const u32 n = static_cast<u32>(channels);
     for (int k = 8 - channels; k < 8; k++) {
-        const u32 done = (ucount - last_at[k]) / n;
-        chan[k].phase += done * chan[k].freq;
-        last_at[k] += done * n;
-        runlen[k] -= done;
+        n106chan_t &c = chan[k];
+        const u32 done = (ucount - (c.next_at - c.runlen * n)) / n;
+        c.phase += done * c.freq;
+        c.runlen -= done;
     }
 }
 
@@ -222,140 +171,98 @@ static void n106_drop() {
     scheduled = false;
 }
 
-// Channel k's update number u, at which its phase reaches the next wave sample: the phase brought up to
-// date and the update itself, and the next such update scheduled.
-static inline i32 n106_due(int k, u32 u) {
+// The first channel of the ring changes at its next_at: the updates of its run at once, its new output,
+// and back into the ring by its next change (usually last: the ring is in the order of the positions).
+static void n106_change() {
+    const int k = ring[head & 7];
+    n106chan_t &c = chan[k];
     const u32 n = static_cast<u32>(channels);
-    chan[k].phase += (runlen[k] - 1) * chan[k].freq;
-    const i32 before = N106sound.output[k];
-    const i32 o = n106_update(k);
-    roundsum += o - before;
-    last_at[k] = u;
-    runlen[k] = n106_run(k);
-    next_at[k] = u + runlen[k] * n;
-    n106_requeue(k);
-    return o;
+    u32 phase = c.phase + c.runlen * c.freq;
+    if (phase >= c.limit) {
+        phase -= c.limit;
+        if (phase >= c.limit) phase %= c.limit;
+    }
+    c.phase = phase;
+    const i32 o = wave[((phase >> 16) + c.start) & 0xFF] * c.volume;
+    const i32 d = o - N106sound.output[k];
+    N106sound.output[k] = o;
+    if (d != 0) {
+        const u32 p = static_cast<u32>(7 - k);
+        for (u32 j = p + 1; j <= 2 * n; j++) before[j] += d;
+        for (u32 j = p + n + 1; j <= 2 * n; j++) before[j] += d;
+    }
+    c.runlen = n106_run(c);
+    c.next_at += c.runlen * n;
+    head++;
+    const u32 due = c.next_at - ucount;
+    u32 j = n - 1;
+    for (; j > 0 && chan[ring[(head + j - 1) & 7]].next_at - ucount > due; j--)
+        ring[(head + j) & 7] = ring[(head + j - 1) & 7];
+    ring[(head + j) & 7] = static_cast<u8>(k);
 }
 
-static void n106_rescheduled() {
-    next_min = 0xFFFFFFFF;
-    for (int c = 8 - channels; c < 8; c++) next_min = next_at[c] < next_min ? next_at[c] : next_min;
+// The channels that change within the next `span` updates, at most a round: each meets the span once, so
+// its new output stands for the whole span.
+static inline void n106_changes(u32 span) {
+    if (next_min - ucount > span) return;
+    do n106_change();
+    while (chan[ring[head & 7]].next_at - ucount <= span);
+    next_min = chan[ring[head & 7]].next_at;
 }
 
-[[gnu::noinline]] static i32 n106_get_scheduled(int cycles) {
+// apu_div for the usual span's means, |x| < 2^24 and d < 256, where its reciprocal is exact.
+static inline i32 n106_div(i32 x, int d) {
+    if (d < 2 || d >= 256) return apu_div(x, d);
+    const u32 ax = x < 0 ? 0u - static_cast<u32>(x) : static_cast<u32>(x);
+    const i32 q = static_cast<i32>(static_cast<u64>(ax) * apu_recip.v[d] >> 32);
+    return x < 0 ? -q : q;
+}
+
+// The span's last `m` updates (at most a round), the channels changing in them already changed: the
+// positions after the DAC's show for 15 cycles each, the last one for the `rest` of the span.
+static inline i32 n106_finish(i32 sum, int m, int rest, int cycles) {
     n106sound_t &s = N106sound;
-    // The update numbers start again long before they could wrap.
-    if (!scheduled || ucount > (1u << 30)) {
-        n106_settle();
-        n106_schedule();
-    }
-    const i32 sum = s.output[s.current] * s.countdown;
-    const int left = cycles - s.countdown;
-    // Updates in the span: one as the countdown ends, then one every 15 cycles.
+    const i32 between = before[cur + m] - before[cur + 1];
+    const i32 o = before[cur + m + 1] - before[cur + m];
+    ucount += static_cast<u32>(m);
+    cur += m;
+    if (cur >= channels) cur -= channels;
+    s.current = static_cast<u8>(7 - cur);
+    s.countdown = 15 - rest;
+    return n106_div((sum + between * 15 + o * rest) * UNIT, cycles);
+}
+
+// A span with a new schedule, whole rounds or channels changing in it.
+[[gnu::noinline]] static i32 n106_get_changes(int cycles, i32 sum, int m, int rest) {
+    if (!scheduled) n106_schedule();
     const int n = channels;
-    const u32 m = left < 70000 ? 1 + static_cast<u32>(left) * 34953 / (1u << 19) : 0x7FFFFFFF;
-    const bool due = ucount + m >= next_min;
-    // A span of at most one round meets each channel once at most, so a channel due in it shows its new
-    // output there; a span of one round more without a due channel only meets held outputs.
-    if (static_cast<int>(m) <= n || (!due && static_cast<int>(m) - 1 <= n)) {
-        if (due) {
-            u32 least = 0xFFFFFFFF;
-            for (int k = 8 - n; k < 8; k++) {
-                if (next_at[k] - ucount <= m) n106_due(k, next_at[k]);
-                least = next_at[k] < least ? next_at[k] : least;
-            }
-            next_min = least;
-        }
-        const int rest = left - 15 * static_cast<int>(m - 1);
-        const int cur = cur_pos();
-        int lastpos = cur + static_cast<int>(m);
-        if (lastpos >= n) lastpos -= n;
-        if (lastpos >= n) lastpos -= n;
-        // The outputs of the channels at the positions after the current one, the last one shown for the
-        // cycles left.
-        // Whichever is shorter: the positions in the span, or the round less those outside it.
-        i32 between = 0;
-        const int end = cur + static_cast<int>(m);
-        if (2 * (static_cast<int>(m) - 1) <= n) {
-            for (int j = cur + 1; j < end; j++) between += s.output[order[j]];
-        } else {
-            between = roundsum;
-            if (end <= cur + n) {
-                between -= s.output[order[end]];
-                for (int j = end + 1; j <= cur + n; j++) between -= s.output[order[j]];
-            }
-        }
-        const i32 o = s.output[7 - lastpos];
-        ucount += m;
-        s.current = static_cast<u8>(7 - lastpos);
-        s.countdown = 15 - rest;
-        return apu_div((sum + between * 15 + o * rest) * UNIT, cycles);
+    // Whole rounds show every active channel for 15 cycles.
+    for (; m > n; m -= n) {
+        n106_changes(static_cast<u32>(n));
+        sum += before[n] * 15;
+        ucount += static_cast<u32>(n);
     }
-    const int first = 8 - n;
-    int k = s.current;
-    i32 acc = 0, o;
-    int l = left;
-    for (;;) {
-        k = k <= first ? 7 : k - 1;
-        ucount++;
-        o = ucount == next_at[k] ? n106_due(k, ucount) : s.output[k];
-        if (l < 15) break;
-        acc += o;
-        l -= 15;
-    }
-    s.current = static_cast<u8>(k);
-    s.countdown = 15 - l;
-    n106_rescheduled();
-    return apu_div((sum + acc * 15 + o * l) * UNIT, cycles);
+    n106_changes(static_cast<u32>(m));
+    return n106_finish(sum, m, rest, cycles);
 }
 
 i32 N106sound_Get(int cycles) {
     n106sound_t &s = N106sound;
     if (s.disabled) return 0;
-    // The usual span with the schedule standing: at most one round of updates, so the span's mean comes from
-    // the round's sum (after the channels due in it) less the positions it does not reach.
-    const int left = cycles - s.countdown;
-    if (scheduled && static_cast<u32>(left) < 15 * 8 && ucount < (1u << 30)) {
-        const int m = 1 + left * 34953 / (1 << 19);
-        const int n = channels;
-        if (m <= n) {
-            // The channel on the DAC holds its output until the span's first update.
-            const i32 sum = s.output[s.current] * s.countdown;
-            // A span of at most one round meets each channel once at most: a channel due in it shows its
-            // new output there.
-            const u32 limit = ucount + static_cast<u32>(m);
-            if (limit >= next_min) {
-                do {
-                    const int k = n106_first();
-                    n106_due(k, next_at[k]);
-                } while (next_at[n106_first()] <= limit);
-                next_min = next_at[n106_first()];
-            }
-            const int cur = cur_pos();
-            int lastpos = cur + m;
-            if (lastpos >= n) lastpos -= n;
-            // The positions after the current one up to the last, left out of the round: the last one
-            // round to the current one.
-            i32 between = roundsum;
-            for (int j = lastpos;; j = j + 1 == n ? 0 : j + 1) {
-                between -= s.output[7 - j];
-                if (j == cur) break;
-            }
-            const i32 o = s.output[7 - lastpos];
-            const int rest = left - 15 * (m - 1);
-            ucount += static_cast<u32>(m);
-            s.current = static_cast<u8>(7 - lastpos);
-            s.countdown = 15 - rest;
-            // Under 135 cycles of levels within +-120, times UNIT: below 2^24.
-            return n106_div((sum + between * 15 + o * rest) * UNIT, cycles);
-        }
-    }
-    if (cycles <= 0) return s.output[s.current] * UNIT;
     if (cycles < s.countdown) {
-        s.countdown -= cycles;
+        if (cycles > 0) s.countdown -= cycles;
         return s.output[s.current] * UNIT;
     }
-    return n106_get_scheduled(cycles);
+    // The channel on the DAC holds its output until the span's first update; then come `m` updates 15
+    // cycles apart, the last one shown for the `rest` of the span.
+    const i32 sum = s.output[s.current] * s.countdown;
+    const u32 left = static_cast<u32>(cycles - s.countdown);
+    const int m = static_cast<int>(left / 15) + 1;
+    const int rest = static_cast<int>(left % 15);
+    // Usually the span is at most a round in which no channel changes.
+    if (!scheduled || m > channels || next_min - ucount <= static_cast<u32>(m))
+        return n106_get_changes(cycles, sum, m, rest);
+    return n106_finish(sum, m, rest, cycles);
 }
 
 // Auto-increment stops at the last byte instead of wrapping to the first.
