@@ -101,43 +101,47 @@ i32 N106sound_GetSteps(int cycles) {
 // The updates by schedule. A channel's output changes only at the update where its phase reaches a wave
 // sample that differs from the one it shows (any sample at volume 0) or wraps; the updates in between
 // show the output it holds, and its phase takes them all at once at that update. So a channel keeps the
-// number of that update (`next_at`, counted by `ucount`) and how many of its own updates lead there from
-// the one its phase is of (`runlen`); the updates of a span sum the held outputs by position, a whole
-// round at a time. Whatever reads the phases first settles them (n106_settle); whatever changes the
-// registers, the RAM or the count drops the schedule (n106_drop), and the next one starts with a full
-// update of every channel. The update numbers wrap freely: only their differences are compared.
+// number of that update (`next_at`) and how many of its own updates lead there from the one its phase is
+// of (`runlen`). Between changes the DAC's output is a fixed pattern over each round of the positions
+// (position p is channel 7 - p, shown for 15 cycles), so a span's sum is the difference of its integral
+// over the round at the span's two ends, plus a round's sum for each round passed.
+// Whatever reads the phases first settles them (n106_settle); whatever changes the registers, the RAM or
+// the count drops the schedule (n106_drop), and the next one starts with a full update of every channel.
+// The update numbers wrap freely: only their differences are compared.
 static bool scheduled;
-static u32 ucount;
-static int cur;  // the position of the channel on the DAC: 0 is channel 7, n - 1 channel 8 - n
-// The held outputs by position over two rounds, summed: before[j] is the sum of positions 0 to j - 1, so
-// a round's sum is before[n] and the outputs from position a to b - 1 sum to before[b] - before[a].
-static i32 before[17];
+static u32 ubase;                       // the number of position 0's update in the round under way
+static i32 outp[8];                     // the held outputs by position
+static i32 sums[9];                     // sums[j]: positions 0 to j - 1 shown for 15 cycles each; sums[n], a round
+static u32 roundlen;                    // 15 * n cycles
 static u8 ring[8];                      // the active channels by their next change, soonest first, from `head`
 static u32 head, next_min;              // next_min: the first one's next_at
 static constexpr u32 NEVER = 1u << 27;  // the run of a channel at frequency 0 (times 8 stays below 2^31)
+// While `fast` (scheduled, and the DAC shows an active channel), the DAC's place is `tnow`, the cycles
+// into the round (the update at position tnow / 15 done, 15 - tnow % 15 cycles to the next), and `i0`
+// is the integral over the round up to there as the DAC has shown it; N106sound.current and countdown
+// are brought up to date from them only when needed (n106_dacsync).
+static bool fast;
+static u32 tnow;
+static i32 i0;
 
-// Updates of channel c until its output changes or its phase wraps: at least 1.
-static u32 n106_run(const n106chan_t &c) {
-    // A phase beyond a shortened wave wraps at the next update.
-    if (c.phase >= c.limit) return 1;
-    if (c.freq == 0) return NEVER;
-    const u32 len = c.limit >> 16;
-    u32 i = c.phase >> 16;
-    if (c.volume == 0) {
-        i = len - 1;
-    } else {
-        const i8 shown = wave[(i + c.start) & 0xFF];
-        while (i + 1 < len && wave[(i + 1 + c.start) & 0xFF] == shown) i++;
-    }
-    return (((i + 1) << 16) - c.phase + c.freq - 1) / c.freq;
+static int n106_cur() {
+    const int n = channels;
+    // A channel left out by a smaller count is followed by 7, as the last position is.
+    return N106sound.current < 8 - n ? n - 1 : 7 - N106sound.current;
+}
+
+static void n106_dacsync() {
+    if (!fast) return;
+    N106sound.current = static_cast<u8>(7 - tnow / 15);
+    N106sound.countdown = static_cast<i32>(15 - tnow % 15);
 }
 
 static void n106_schedule() {
     const n106sound_t &s = N106sound;
     const int n = channels;
-    // A channel left out by a smaller count is followed by 7, as the last position is.
-    cur = s.current < 8 - n ? n - 1 : 7 - s.current;
-    ucount = 0;
+    const int cur = n106_cur();
+    // The update of the DAC's channel is number 0.
+    ubase = 0u - static_cast<u32>(cur);
     head = 0;
     for (int i = 0; i < n; i++) {
         // The positions after the DAC's come first; the output held may not be what the registers now give
@@ -147,9 +151,11 @@ static void n106_schedule() {
         ring[i] = static_cast<u8>(k);
         chan[k].runlen = 1;
         chan[k].next_at = static_cast<u32>(i) + 1;
+        outp[p] = s.output[k];
     }
-    before[0] = 0;
-    for (int j = 0; j < 2 * n; j++) before[j + 1] = before[j] + s.output[7 - j % n];
+    sums[0] = 0;
+    for (int p = 0; p < n; p++) sums[p + 1] = sums[p] + 15 * outp[p];
+    roundlen = static_cast<u32>(15 * n);
     next_min = 1;
     scheduled = true;
 }
@@ -157,10 +163,12 @@ static void n106_schedule() {
 // Brings every active channel's phase up to its last update.
 static void n106_settle() {
     if (!scheduled) return;
+    n106_dacsync();
     const u32 n = static_cast<u32>(channels);
+    const u32 now = ubase + static_cast<u32>(n106_cur());
     for (int k = 8 - channels; k < 8; k++) {
         n106chan_t &c = chan[k];
-        const u32 done = (ucount - (c.next_at - c.runlen * n)) / n;
+        const u32 done = (now - (c.next_at - c.runlen * n)) / n;
         c.phase += done * c.freq;
         c.runlen -= done;
     }
@@ -168,101 +176,157 @@ static void n106_settle() {
 
 static void n106_drop() {
     n106_settle();
-    scheduled = false;
+    scheduled = fast = false;
 }
 
 // The first channel of the ring changes at its next_at: the updates of its run at once, its new output,
-// and back into the ring by its next change (usually last: the ring is in the order of the positions).
-static void n106_change() {
+// the run to its next change, and back into the ring by it (usually last: the ring is in the order of
+// the positions). `now` is the last update done; i0 follows a change at a position up to `dacpos`, the
+// DAC's.
+static void n106_change(u32 now, int dacpos) {
     const int k = ring[head & 7];
     n106chan_t &c = chan[k];
     const u32 n = static_cast<u32>(channels);
     u32 phase = c.phase + c.runlen * c.freq;
+    // A frequency is below the shortest wave's length in phase units, so one subtraction wraps it; only a
+    // shortened wave can leave the phase further out.
     if (phase >= c.limit) {
         phase -= c.limit;
         if (phase >= c.limit) phase %= c.limit;
     }
     c.phase = phase;
-    const i32 o = wave[((phase >> 16) + c.start) & 0xFF] * c.volume;
-    const i32 d = o - N106sound.output[k];
+    u32 i = phase >> 16;
+    const i8 sample = wave[(i + c.start) & 0xFF];
+    const i32 o = sample * c.volume;
+    const i32 d = 15 * (o - N106sound.output[k]);
     N106sound.output[k] = o;
+    const u32 p = static_cast<u32>(7 - k);
+    outp[p] = o;
     if (d != 0) {
-        const u32 p = static_cast<u32>(7 - k);
-        for (u32 j = p + 1; j <= 2 * n; j++) before[j] += d;
-        for (u32 j = p + n + 1; j <= 2 * n; j++) before[j] += d;
+        for (u32 j = p + 1; j <= n; j++) sums[j] += d;
+        if (static_cast<int>(p) <= dacpos) i0 += d;
     }
-    c.runlen = n106_run(c);
+    // The next change: where the phase reaches a sample that differs (any sample at volume 0), or wraps.
+    if (c.freq == 0) {
+        c.runlen = NEVER;
+    } else {
+        const u32 len = c.limit >> 16;
+        if (c.volume == 0) i = len - 1;
+        while (i + 1 < len && wave[(i + 1 + c.start) & 0xFF] == sample) i++;
+        c.runlen = (((i + 1) << 16) - phase + c.freq - 1) / c.freq;
+    }
     c.next_at += c.runlen * n;
     head++;
-    const u32 due = c.next_at - ucount;
+    const u32 due = c.next_at - now;
     u32 j = n - 1;
-    for (; j > 0 && chan[ring[(head + j - 1) & 7]].next_at - ucount > due; j--)
+    for (; j > 0 && chan[ring[(head + j - 1) & 7]].next_at - now > due; j--)
         ring[(head + j) & 7] = ring[(head + j - 1) & 7];
     ring[(head + j) & 7] = static_cast<u8>(k);
 }
 
-// The channels that change within the next `span` updates, at most a round: each meets the span once, so
-// its new output stands for the whole span.
-static inline void n106_changes(u32 span) {
-    if (next_min - ucount > span) return;
-    do n106_change();
-    while (chan[ring[head & 7]].next_at - ucount <= span);
+// The channels that change within `span` updates after `now`, at most a round: each meets the span once,
+// so its new output stands for the whole span.
+static void n106_changes(u32 now, u32 span, int dacpos) {
+    if (next_min - now > span) return;
+    do n106_change(now, dacpos);
+    while (chan[ring[head & 7]].next_at - now <= span);
     next_min = chan[ring[head & 7]].next_at;
 }
 
-// apu_div for the usual span's means, |x| < 2^24 and d < 256, where its reciprocal is exact.
-static inline i32 n106_div(i32 x, int d) {
-    if (d < 2 || d >= 256) return apu_div(x, d);
-    const u32 ax = x < 0 ? 0u - static_cast<u32>(x) : static_cast<u32>(x);
-    const i32 q = static_cast<i32>(static_cast<u64>(ax) * apu_recip.v[d] >> 32);
-    return x < 0 ? -q : q;
-}
-
-// The span's last `m` updates (at most a round), the channels changing in them already changed: the
-// positions after the DAC's show for 15 cycles each, the last one for the `rest` of the span.
-static inline i32 n106_finish(i32 sum, int m, int rest, int cycles) {
-    n106sound_t &s = N106sound;
-    const i32 between = before[cur + m] - before[cur + 1];
-    const i32 o = before[cur + m + 1] - before[cur + m];
-    ucount += static_cast<u32>(m);
-    cur += m;
-    if (cur >= channels) cur -= channels;
-    s.current = static_cast<u8>(7 - cur);
-    s.countdown = 15 - rest;
-    return n106_div((sum + between * 15 + o * rest) * UNIT, cycles);
-}
-
-// A span with a new schedule, whole rounds or channels changing in it.
-[[gnu::noinline]] static i32 n106_get_changes(int cycles, i32 sum, int m, int rest) {
-    if (!scheduled) n106_schedule();
+// The integral of the held outputs from position 0 up to position j of two rounds.
+static i32 n106_upto(int j) {
     const int n = channels;
-    // Whole rounds show every active channel for 15 cycles.
-    for (; m > n; m -= n) {
-        n106_changes(static_cast<u32>(n));
-        sum += before[n] * 15;
-        ucount += static_cast<u32>(n);
+    return j <= n ? sums[j] : sums[n] + sums[j - n];
+}
+
+// Any span: a new schedule, channels changing in it, a DAC showing a channel left out, the sound off,
+// odd lengths.
+[[gnu::noinline]] static i32 n106_get_slow(int cycles) {
+    n106sound_t &s = N106sound;
+    if (s.disabled) return 0;
+    n106_dacsync();
+    i32 mean;
+    if (cycles < s.countdown) {
+        if (cycles > 0) s.countdown -= cycles;
+        mean = s.output[s.current] * UNIT;
+    } else {
+        if (!scheduled) n106_schedule();
+        const int n = channels;
+        const int cur = n106_cur();
+        u32 now = ubase + static_cast<u32>(cur);
+        // The channel on the DAC holds its output until the span's first update; then come `m` updates 15
+        // cycles apart, the last one shown for the `rest` of the span.
+        i32 sum = s.output[s.current] * s.countdown;
+        const u32 left = static_cast<u32>(cycles - s.countdown);
+        int m = static_cast<int>(left / 15) + 1;
+        const int rest = static_cast<int>(left % 15);
+        // Whole rounds show every active channel for 15 cycles.
+        for (; m > n; m -= n) {
+            n106_changes(now, static_cast<u32>(n), -1);
+            sum += sums[n];
+            now += static_cast<u32>(n);
+        }
+        n106_changes(now, static_cast<u32>(m), -1);
+        // The positions after the DAC's show for 15 cycles each, the last one for the rest.
+        sum += n106_upto(cur + m) - n106_upto(cur + 1);
+        const int last = cur + m >= n ? cur + m - n : cur + m;
+        sum += outp[last] * rest;
+        now += static_cast<u32>(m);
+        ubase = now - static_cast<u32>(last);
+        s.current = static_cast<u8>(7 - last);
+        s.countdown = 15 - rest;
+        mean = apu_div(sum * UNIT, cycles);
     }
-    n106_changes(static_cast<u32>(m));
-    return n106_finish(sum, m, rest, cycles);
+    fast = scheduled && s.current >= 8 - channels && !s.disabled;
+    if (fast) {
+        const int cur = 7 - s.current;
+        tnow = static_cast<u32>(15 * cur + 15 - s.countdown);
+        i0 = sums[cur + 1] - s.output[s.current] * s.countdown;
+    }
+    return mean;
+}
+
+// The span's mean, from the DAC's place (i0) to `t` cycles into the round whose position 0 is update
+// `base` (the integral `from` the start less the rounds begun since): no channel changes in it any more.
+static inline i32 n106_span(int cycles, u32 t, u32 base, i32 from) {
+    const u32 q = t / 15, r = t % 15;
+    const i32 to = sums[q] + outp[q] * static_cast<i32>(r);
+    tnow = t;
+    i0 = to;
+    ubase = base;
+    // Under 256 cycles of levels within +-120, times UNIT: below 2^22, where the reciprocal is exact.
+    const i32 x = (to - from) * UNIT;
+    const u32 ax = x < 0 ? 0u - static_cast<u32>(x) : static_cast<u32>(x);
+    const i32 mean = static_cast<i32>(static_cast<u64>(ax) * apu_recip.v[cycles] >> 32);
+    return x < 0 ? -mean : mean;
+}
+
+// A span in which channels change (see N106sound_Get): if it takes at most a round from the DAC's
+// update, each shows its new output from its update on; the DAC's own channel keeps showing its old one
+// until then, so i0 takes the change of the positions up to the DAC's.
+[[gnu::noinline]] static i32 n106_get_changes(int cycles, u32 t, u32 base) {
+    const int cur = static_cast<int>(tnow / 15);
+    const u32 now = ubase + static_cast<u32>(cur);
+    const u32 end = base + t / 15;
+    if (end - now > static_cast<u32>(channels)) return n106_get_slow(cycles);
+    n106_changes(now, end - now, cur);
+    // Such a span begins at most one round.
+    return n106_span(cycles, t, base, base == ubase ? i0 : i0 - sums[channels]);
 }
 
 i32 N106sound_Get(int cycles) {
-    n106sound_t &s = N106sound;
-    if (s.disabled) return 0;
-    if (cycles < s.countdown) {
-        if (cycles > 0) s.countdown -= cycles;
-        return s.output[s.current] * UNIT;
+    // Nearly every span: 2 to 255 cycles, the sound on, usually without a channel changing.
+    if (!fast || static_cast<u32>(cycles - 2) > 253) return n106_get_slow(cycles);
+    // The span ends `t` cycles into the round whose position 0 is update `base`.
+    u32 t = tnow + static_cast<u32>(cycles);
+    u32 base = ubase;
+    i32 from = i0;
+    for (; t >= roundlen; t -= roundlen) {
+        base += static_cast<u32>(channels);
+        from -= sums[channels];
     }
-    // The channel on the DAC holds its output until the span's first update; then come `m` updates 15
-    // cycles apart, the last one shown for the `rest` of the span.
-    const i32 sum = s.output[s.current] * s.countdown;
-    const u32 left = static_cast<u32>(cycles - s.countdown);
-    const int m = static_cast<int>(left / 15) + 1;
-    const int rest = static_cast<int>(left % 15);
-    // Usually the span is at most a round in which no channel changes.
-    if (!scheduled || m > channels || next_min - ucount <= static_cast<u32>(m))
-        return n106_get_changes(cycles, sum, m, rest);
-    return n106_finish(sum, m, rest, cycles);
+    if (static_cast<i32>(next_min - (base + t / 15)) <= 0) return n106_get_changes(cycles, t, base);
+    return n106_span(cycles, t, base, from);
 }
 
 // Auto-increment stops at the last byte instead of wrapping to the first.
@@ -294,10 +358,16 @@ u8 N106sound_Read() {
     return v;
 }
 
-void N106sound_Disable(bool off) { N106sound.disabled = off; }
+void N106sound_Disable(bool off) {
+    N106sound.disabled = off;
+    if (off) {
+        n106_dacsync();
+        fast = false;
+    }
+}
 
 void N106sound_Load() {
-    scheduled = false;
+    scheduled = fast = false;
     N106sound = n106sound_t{};
     n106_decodeall();
     N106sound_Reset();
@@ -306,7 +376,7 @@ void N106sound_Load() {
 void N106sound_Unload() {}
 
 void N106sound_Reset() {
-    scheduled = false;
+    scheduled = fast = false;
     // RAM keeps its contents over a reset: it is the cartridge's, and some boards back it with a battery.
     n106sound_t &s = N106sound;
     s.address = 0;
@@ -338,7 +408,7 @@ void N106sound_State(payload_t &p) {
     for (i32 &o : s.output)
         if (o < -120 || o > 105) o = 0;
     n106_decodeall();
-    scheduled = false;
+    scheduled = fast = false;
 }
 
 void N106sound_Port(payload_t &p) {
@@ -353,5 +423,5 @@ void N106sound_Port(payload_t &p) {
     s.autoinc = port & 0x80;
     s.address = port & 0x7F;
     n106_decodeall();
-    scheduled = false;
+    scheduled = fast = false;
 }
