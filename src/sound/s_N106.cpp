@@ -13,23 +13,28 @@ static constexpr i32 UNIT = 121;
 
 int N106sound_Channels() { return ((N106sound.ram[0x7F] >> 4) & 7) + 1; }
 
-// Each channel's registers decoded, and its phase, kept beside the RAM that holds them: the RAM is
-// brought up to date before the CPU or a state reads it, and the decoding after every write.
 struct n106chan_t {
     u32 freq, limit, phase;
     u8 start, volume;
     u32 runlen, next_at;  // by the schedule below
 };
-static n106chan_t chan[8];
 static int channels = 1;
-// The sound RAM as 256 samples less 8, kept beside it for the updates' lookups: every change of the RAM
-// passes through n106_poke or n106_unpackall.
-static i8 wave[256];
+// What the updates index, together: each channel's registers decoded and its phase, kept beside the RAM
+// that holds them (the RAM is brought up to date before the CPU or a state reads it, and the decoding
+// after every write); the sound RAM as 256 samples less 8, kept beside it for the updates' lookups (every
+// change of the RAM passes through n106_poke or n106_unpackall); and the schedule's arrays (below).
+static struct {
+    n106chan_t chan[8];
+    i8 wave[256];
+    i32 outp[8];  // the held outputs by position
+    i32 sums[9];  // sums[j]: positions 0 to j - 1 shown for 15 cycles each; sums[n], a round
+    u8 ring[8];   // the active channels by their next change, soonest first, from `head`
+} sc;
 
 static void n106_poke(int a, u8 v) {
     N106sound.ram[a] = v;
-    wave[2 * a] = static_cast<i8>((v & 15) - 8);
-    wave[2 * a + 1] = static_cast<i8>((v >> 4) - 8);
+    sc.wave[2 * a] = static_cast<i8>((v & 15) - 8);
+    sc.wave[2 * a + 1] = static_cast<i8>((v >> 4) - 8);
 }
 
 static void n106_unpackall() {
@@ -38,7 +43,7 @@ static void n106_unpackall() {
 
 static void n106_decode(int k) {
     const u8 *r = N106sound.ram + 0x40 + k * 8;
-    n106chan_t &c = chan[k];
+    n106chan_t &c = sc.chan[k];
     c.freq = r[0] | r[2] << 8 | (r[4] & 3) << 16;
     c.limit = (256 - (r[4] & 0xFC)) << 16;
     c.phase = r[1] | r[3] << 8 | r[5] << 16;
@@ -54,14 +59,14 @@ static void n106_decodeall() {
 
 static void n106_sync(int k) {
     const int a = 0x40 + k * 8;
-    n106_poke(a + 1, static_cast<u8>(chan[k].phase));
-    n106_poke(a + 3, static_cast<u8>(chan[k].phase >> 8));
-    n106_poke(a + 5, static_cast<u8>(chan[k].phase >> 16));
+    n106_poke(a + 1, static_cast<u8>(sc.chan[k].phase));
+    n106_poke(a + 3, static_cast<u8>(sc.chan[k].phase >> 8));
+    n106_poke(a + 5, static_cast<u8>(sc.chan[k].phase >> 16));
 }
 
 // One update of channel k reading the packed RAM itself, for the reference below.
 static i32 n106_update_ram(int k) {
-    n106chan_t &c = chan[k];
+    n106chan_t &c = sc.chan[k];
     // A frequency is below the shortest wave's length in phase units, so one subtraction wraps it; only a
     // shortened wave can leave the phase further out.
     u32 phase = c.phase + c.freq;
@@ -109,19 +114,19 @@ i32 N106sound_GetSteps(int cycles) {
 // the count drops the schedule (n106_drop), and the next one starts with a full update of every channel.
 // The update numbers wrap freely: only their differences are compared.
 static bool scheduled;
-static u32 ubase;                       // the number of position 0's update in the round under way
-static i32 outp[8];                     // the held outputs by position
-static i32 sums[9];                     // sums[j]: positions 0 to j - 1 shown for 15 cycles each; sums[n], a round
-static u32 roundlen;                    // 15 * n cycles
-static u8 ring[8];                      // the active channels by their next change, soonest first, from `head`
-static u32 head, next_min;              // next_min: the first one's next_at
-static constexpr u32 NEVER = 1u << 27;  // the run of a channel at frequency 0 (times 8 stays below 2^31)
+static u32 ubase;           // the number of position 0's update in the round under way
+static u32 roundlen;        // 15 * n cycles
+static u32 head, next_min;  // next_min: the first one's next_at
+// The run of a channel at frequency 0: times 8 times 15, as a run in cycles, stays below 2^31 (as any run).
+static constexpr u32 NEVER = 1u << 24;
 // While `fast` (scheduled, and the DAC shows an active channel), the DAC's place is `tnow`, the cycles
 // into the round (the update at position tnow / 15 done, 15 - tnow % 15 cycles to the next), and `i0`
-// is the integral over the round up to there as the DAC has shown it; N106sound.current and countdown
-// are brought up to date from them only when needed (n106_dacsync).
+// is the integral over the round up to there as the DAC has shown it. N106sound.current and countdown
+// (while fast) and the active channels' outputs (kept in outp while scheduled) are brought up to date
+// only when needed (n106_dacsync). So is ubase: while fast, `tdue` holds the cycles from the start of the
+// round under way to the next change's update instead.
 static bool fast;
-static u32 tnow;
+static u32 tnow, tdue;
 static i32 i0;
 
 static int n106_cur() {
@@ -131,9 +136,13 @@ static int n106_cur() {
 }
 
 static void n106_dacsync() {
-    if (!fast) return;
-    N106sound.current = static_cast<u8>(7 - tnow / 15);
-    N106sound.countdown = static_cast<i32>(15 - tnow % 15);
+    if (!scheduled) return;
+    if (fast) {
+        N106sound.current = static_cast<u8>(7 - tnow / 15);
+        N106sound.countdown = static_cast<i32>(15 - tnow % 15);
+        ubase = next_min - tdue / 15;
+    }
+    for (int p = 0; p < channels; p++) N106sound.output[7 - p] = sc.outp[p];
 }
 
 static void n106_schedule() {
@@ -148,13 +157,13 @@ static void n106_schedule() {
         // (a write, a reset), so each one's next update is a full one.
         const int p = (cur + 1 + i) % n;
         const int k = 7 - p;
-        ring[i] = static_cast<u8>(k);
-        chan[k].runlen = 1;
-        chan[k].next_at = static_cast<u32>(i) + 1;
-        outp[p] = s.output[k];
+        sc.ring[i] = static_cast<u8>(k);
+        sc.chan[k].runlen = 1;
+        sc.chan[k].next_at = static_cast<u32>(i) + 1;
+        sc.outp[p] = s.output[k];
     }
-    sums[0] = 0;
-    for (int p = 0; p < n; p++) sums[p + 1] = sums[p] + 15 * outp[p];
+    sc.sums[0] = 0;
+    for (int p = 0; p < n; p++) sc.sums[p + 1] = sc.sums[p] + 15 * sc.outp[p];
     roundlen = static_cast<u32>(15 * n);
     next_min = 1;
     scheduled = true;
@@ -167,7 +176,7 @@ static void n106_settle() {
     const u32 n = static_cast<u32>(channels);
     const u32 now = ubase + static_cast<u32>(n106_cur());
     for (int k = 8 - channels; k < 8; k++) {
-        n106chan_t &c = chan[k];
+        n106chan_t &c = sc.chan[k];
         const u32 done = (now - (c.next_at - c.runlen * n)) / n;
         c.phase += done * c.freq;
         c.runlen -= done;
@@ -181,12 +190,13 @@ static void n106_drop() {
 
 // The first channel of the ring changes at its next_at: the updates of its run at once, its new output,
 // the run to its next change, and back into the ring by it (usually last: the ring is in the order of
-// the positions). `now` is the last update done; i0 follows a change at a position up to `dacpos`, the
-// DAC's.
-static void n106_change(u32 now, int dacpos) {
-    const int k = ring[head & 7];
-    n106chan_t &c = chan[k];
+// the positions). `now` is the last update done. Returns the change of the integral up to position
+// `dacpos` (the DAC's), which i0 follows.
+[[gnu::always_inline]] static inline i32 n106_change(u32 now, u32 dacpos) {
     const u32 n = static_cast<u32>(channels);
+    const u32 h = head;
+    const int k = sc.ring[h & 7];
+    n106chan_t &c = sc.chan[k];
     u32 phase = c.phase + c.runlen * c.freq;
     // A frequency is below the shortest wave's length in phase units, so one subtraction wraps it; only a
     // shortened wave can leave the phase further out.
@@ -196,47 +206,43 @@ static void n106_change(u32 now, int dacpos) {
     }
     c.phase = phase;
     u32 i = phase >> 16;
-    const i8 sample = wave[(i + c.start) & 0xFF];
-    const i32 o = sample * c.volume;
-    const i32 d = 15 * (o - N106sound.output[k]);
-    N106sound.output[k] = o;
+    const i8 sample = sc.wave[(i + c.start) & 0xFF];
     const u32 p = static_cast<u32>(7 - k);
-    outp[p] = o;
-    if (d != 0) {
-        for (u32 j = p + 1; j <= n; j++) sums[j] += d;
-        if (static_cast<int>(p) <= dacpos) i0 += d;
-    }
+    const i32 o = sample * c.volume;
+    const i32 d = 15 * (o - sc.outp[p]);
+    sc.outp[p] = o;
+    for (u32 j = p + 1; j <= n; j++) sc.sums[j] += d;
     // The next change: where the phase reaches a sample that differs (any sample at volume 0), or wraps.
     if (c.freq == 0) {
         c.runlen = NEVER;
     } else {
         const u32 len = c.limit >> 16;
         if (c.volume == 0) i = len - 1;
-        while (i + 1 < len && wave[(i + 1 + c.start) & 0xFF] == sample) i++;
+        while (i + 1 < len && sc.wave[(i + 1 + c.start) & 0xFF] == sample) i++;
         c.runlen = (((i + 1) << 16) - phase + c.freq - 1) / c.freq;
     }
-    c.next_at += c.runlen * n;
-    head++;
-    const u32 due = c.next_at - now;
+    const u32 due = (c.next_at += c.runlen * n) - now;
     u32 j = n - 1;
-    for (; j > 0 && chan[ring[(head + j - 1) & 7]].next_at - now > due; j--)
-        ring[(head + j) & 7] = ring[(head + j - 1) & 7];
-    ring[(head + j) & 7] = static_cast<u8>(k);
+    for (; j > 0 && sc.chan[sc.ring[(h + j) & 7]].next_at - now > due; j--)
+        sc.ring[(h + j + 1) & 7] = sc.ring[(h + j) & 7];
+    sc.ring[(h + j + 1) & 7] = static_cast<u8>(k);
+    head = h + 1;
+    return p <= dacpos ? d : 0;
 }
 
 // The channels that change within `span` updates after `now`, at most a round: each meets the span once,
 // so its new output stands for the whole span.
-static void n106_changes(u32 now, u32 span, int dacpos) {
+static void n106_changes(u32 now, u32 span) {
     if (next_min - now > span) return;
-    do n106_change(now, dacpos);
-    while (chan[ring[head & 7]].next_at - now <= span);
-    next_min = chan[ring[head & 7]].next_at;
+    do n106_change(now, 0xFFFFFFFF);
+    while (sc.chan[sc.ring[head & 7]].next_at - now <= span);
+    next_min = sc.chan[sc.ring[head & 7]].next_at;
 }
 
 // The integral of the held outputs from position 0 up to position j of two rounds.
 static i32 n106_upto(int j) {
     const int n = channels;
-    return j <= n ? sums[j] : sums[n] + sums[j - n];
+    return j <= n ? sc.sums[j] : sc.sums[n] + sc.sums[j - n];
 }
 
 // Any span: a new schedule, channels changing in it, a DAC showing a channel left out, the sound off,
@@ -244,7 +250,9 @@ static i32 n106_upto(int j) {
 [[gnu::noinline]] static i32 n106_get_slow(int cycles) {
     n106sound_t &s = N106sound;
     if (s.disabled) return 0;
+    // Here current, countdown and the outputs are kept in the state itself.
     n106_dacsync();
+    fast = false;
     i32 mean;
     if (cycles < s.countdown) {
         if (cycles > 0) s.countdown -= cycles;
@@ -262,38 +270,48 @@ static i32 n106_upto(int j) {
         const int rest = static_cast<int>(left % 15);
         // Whole rounds show every active channel for 15 cycles.
         for (; m > n; m -= n) {
-            n106_changes(now, static_cast<u32>(n), -1);
-            sum += sums[n];
+            n106_changes(now, static_cast<u32>(n));
+            sum += sc.sums[n];
             now += static_cast<u32>(n);
         }
-        n106_changes(now, static_cast<u32>(m), -1);
+        n106_changes(now, static_cast<u32>(m));
         // The positions after the DAC's show for 15 cycles each, the last one for the rest.
         sum += n106_upto(cur + m) - n106_upto(cur + 1);
         const int last = cur + m >= n ? cur + m - n : cur + m;
-        sum += outp[last] * rest;
+        sum += sc.outp[last] * rest;
         now += static_cast<u32>(m);
         ubase = now - static_cast<u32>(last);
         s.current = static_cast<u8>(7 - last);
         s.countdown = 15 - rest;
         mean = apu_div(sum * UNIT, cycles);
     }
-    fast = scheduled && s.current >= 8 - channels && !s.disabled;
+    n106_dacsync();
+    fast = scheduled && s.current >= 8 - channels;
     if (fast) {
         const int cur = 7 - s.current;
         tnow = static_cast<u32>(15 * cur + 15 - s.countdown);
-        i0 = sums[cur + 1] - s.output[s.current] * s.countdown;
+        tdue = 15 * (next_min - ubase);
+        i0 = sc.sums[cur + 1] - s.output[s.current] * s.countdown;
     }
     return mean;
 }
 
-// The span's mean, from the DAC's place (i0) to `t` cycles into the round whose position 0 is update
-// `base` (the integral `from` the start less the rounds begun since): no channel changes in it any more.
-static inline i32 n106_span(int cycles, u32 t, u32 base, i32 from) {
-    const u32 q = t / 15, r = t % 15;
-    const i32 to = sums[q] + outp[q] * static_cast<i32>(r);
+// The span's mean, from the DAC's place (i0) to `t` cycles after the start of the round under way, no
+// channel changing in it any more: the integral there less the one at the start, a round's sum for each
+// round begun.
+static inline i32 n106_span(int cycles, u32 t) {
+    const int n = channels;
+    i32 from = i0;
+    u32 due = tdue;
+    for (; t >= roundlen; t -= roundlen) {
+        from -= sc.sums[n];
+        due -= roundlen;
+    }
+    const u32 q = t / 15;
+    const i32 to = sc.sums[q] + sc.outp[q] * static_cast<i32>(t - 15 * q);
     tnow = t;
+    tdue = due;
     i0 = to;
-    ubase = base;
     // Under 256 cycles of levels within +-120, times UNIT: below 2^22, where the reciprocal is exact.
     const i32 x = (to - from) * UNIT;
     const u32 ax = x < 0 ? 0u - static_cast<u32>(x) : static_cast<u32>(x);
@@ -304,29 +322,28 @@ static inline i32 n106_span(int cycles, u32 t, u32 base, i32 from) {
 // A span in which channels change (see N106sound_Get): if it takes at most a round from the DAC's
 // update, each shows its new output from its update on; the DAC's own channel keeps showing its old one
 // until then, so i0 takes the change of the positions up to the DAC's.
-[[gnu::noinline]] static i32 n106_get_changes(int cycles, u32 t, u32 base) {
-    const int cur = static_cast<int>(tnow / 15);
-    const u32 now = ubase + static_cast<u32>(cur);
-    const u32 end = base + t / 15;
-    if (end - now > static_cast<u32>(channels)) return n106_get_slow(cycles);
-    n106_changes(now, end - now, cur);
-    // Such a span begins at most one round.
-    return n106_span(cycles, t, base, base == ubase ? i0 : i0 - sums[channels]);
+[[gnu::noinline]] static i32 n106_get_changes(int cycles) {
+    const u32 cur = tnow / 15;
+    const u32 base = next_min - tdue / 15;
+    const u32 now = base + cur;
+    const u32 span = (tnow + static_cast<u32>(cycles)) / 15 - cur;
+    if (span > static_cast<u32>(channels)) return n106_get_slow(cycles);
+    i32 moved = 0;
+    while (next_min - now <= span) {
+        moved += n106_change(now, cur);
+        next_min = sc.chan[sc.ring[head & 7]].next_at;
+    }
+    i0 += moved;
+    tdue = 15 * (next_min - base);
+    return n106_span(cycles, tnow + static_cast<u32>(cycles));
 }
 
 i32 N106sound_Get(int cycles) {
     // Nearly every span: 2 to 255 cycles, the sound on, usually without a channel changing.
     if (!fast || static_cast<u32>(cycles - 2) > 253) return n106_get_slow(cycles);
-    // The span ends `t` cycles into the round whose position 0 is update `base`.
-    u32 t = tnow + static_cast<u32>(cycles);
-    u32 base = ubase;
-    i32 from = i0;
-    for (; t >= roundlen; t -= roundlen) {
-        base += static_cast<u32>(channels);
-        from -= sums[channels];
-    }
-    if (static_cast<i32>(next_min - (base + t / 15)) <= 0) return n106_get_changes(cycles, t, base);
-    return n106_span(cycles, t, base, from);
+    const u32 t = tnow + static_cast<u32>(cycles);
+    if (t >= tdue) return n106_get_changes(cycles);
+    return n106_span(cycles, t);
 }
 
 // Auto-increment stops at the last byte instead of wrapping to the first.
