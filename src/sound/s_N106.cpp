@@ -22,23 +22,43 @@ static int channels = 1;
 // What the updates index, together: each channel's registers decoded and its phase, kept beside the RAM
 // that holds them (the RAM is brought up to date before the CPU or a state reads it, and the decoding
 // after every write); the sound RAM as 256 samples less 8, kept beside it for the updates' lookups (every
-// change of the RAM passes through n106_poke or n106_unpackall); and the schedule's arrays (below).
+// change of the RAM passes through n106_poke or n106_unpackall) with, for each sample, how many of those
+// after it (on around the RAM) are the same, at most 255; and the schedule's arrays (below).
 static struct {
     n106chan_t chan[8];
     i8 wave[256];
+    u8 same[256];
     i32 outp[8];  // the held outputs by position
     i32 sums[9];  // sums[j]: positions 0 to j - 1 shown for 15 cycles each; sums[n], a round
     u8 ring[8];   // the active channels by their next change, soonest first, from `head`
 } sc;
 
+// Sample x's count of the same samples after it, from the next one's.
+static bool n106_same(int x) {
+    const int next = (x + 1) & 0xFF;
+    const int run = sc.wave[next] == sc.wave[x] ? (sc.same[next] < 255 ? sc.same[next] + 1 : 255) : 0;
+    if (sc.same[x] == run) return false;
+    sc.same[x] = static_cast<u8>(run);
+    return true;
+}
+
 static void n106_poke(int a, u8 v) {
     N106sound.ram[a] = v;
     sc.wave[2 * a] = static_cast<i8>((v & 15) - 8);
     sc.wave[2 * a + 1] = static_cast<i8>((v >> 4) - 8);
+    // The two samples' counts, then those before them as far as theirs change: twice around at most, as a
+    // count may run on around the RAM to these two.
+    for (int x = 2 * a + 1, k = 0; k < 512; x--, k++)
+        if (!n106_same(x & 0xFF) && k >= 2) break;
 }
 
 static void n106_unpackall() {
-    for (int a = 0; a < 128; a++) n106_poke(a, N106sound.ram[a]);
+    for (int a = 0; a < 128; a++) {
+        sc.wave[2 * a] = static_cast<i8>((N106sound.ram[a] & 15) - 8);
+        sc.wave[2 * a + 1] = static_cast<i8>((N106sound.ram[a] >> 4) - 8);
+    }
+    // Twice around: the second time every count has passed a change of sample or run to 255.
+    for (int x = 511; x >= 0; x--) n106_same(x & 0xFF);
 }
 
 static void n106_decode(int k) {
@@ -125,7 +145,10 @@ static constexpr u32 NEVER = 1u << 24;
 // (while fast) and the active channels' outputs (kept in outp while scheduled) are brought up to date
 // only when needed (n106_dacsync). So is ubase: while fast, `tdue` holds the cycles from the start of the
 // round under way to the next change's update instead.
-static bool fast;
+// `fast` is the count of span lengths, from 2 cycles, that the fast path takes (under 256 cycles its
+// division is exact); 0 while not fast.
+static constexpr u32 FAST = 254;
+static u32 fast;
 static u32 tnow, tdue;
 static i32 i0;
 
@@ -185,7 +208,8 @@ static void n106_settle() {
 
 static void n106_drop() {
     n106_settle();
-    scheduled = fast = false;
+    scheduled = false;
+    fast = 0;
 }
 
 // The first channel of the ring changes at its next_at: the updates of its run at once, its new output,
@@ -216,9 +240,9 @@ static void n106_drop() {
     if (c.freq == 0) {
         c.runlen = NEVER;
     } else {
-        const u32 len = c.limit >> 16;
-        if (c.volume == 0) i = len - 1;
-        while (i + 1 < len && sc.wave[(i + 1 + c.start) & 0xFF] == sample) i++;
+        const u32 last = (c.limit >> 16) - 1;
+        const u32 end = c.volume == 0 ? last : i + sc.same[(i + c.start) & 0xFF];
+        i = end < last ? end : last;
         c.runlen = (((i + 1) << 16) - phase + c.freq - 1) / c.freq;
     }
     const u32 due = (c.next_at += c.runlen * n) - now;
@@ -252,7 +276,7 @@ static i32 n106_upto(int j) {
     if (s.disabled) return 0;
     // Here current, countdown and the outputs are kept in the state itself.
     n106_dacsync();
-    fast = false;
+    fast = 0;
     i32 mean;
     if (cycles < s.countdown) {
         if (cycles > 0) s.countdown -= cycles;
@@ -286,7 +310,7 @@ static i32 n106_upto(int j) {
         mean = apu_div(sum * UNIT, cycles);
     }
     n106_dacsync();
-    fast = scheduled && s.current >= 8 - channels;
+    fast = scheduled && s.current >= 8 - channels ? FAST : 0;
     if (fast) {
         const int cur = 7 - s.current;
         tnow = static_cast<u32>(15 * cur + 15 - s.countdown);
@@ -295,6 +319,18 @@ static i32 n106_upto(int j) {
     }
     return mean;
 }
+
+// The position and the cycles into it of each cycle of the longest round.
+struct n106slot_t {
+    u8 pos, into;
+};
+struct n106slots_t {
+    n106slot_t v[15 * 8];
+    constexpr n106slots_t() : v() {
+        for (int t = 0; t < 15 * 8; t++) v[t] = {static_cast<u8>(t / 15), static_cast<u8>(t % 15)};
+    }
+};
+static constexpr n106slots_t slots;
 
 // The span's mean, from the DAC's place (i0) to `t` cycles after the start of the round under way, no
 // channel changing in it any more: the integral there less the one at the start, a round's sum for each
@@ -307,8 +343,8 @@ static inline i32 n106_span(int cycles, u32 t) {
         from -= sc.sums[n];
         due -= roundlen;
     }
-    const u32 q = t / 15;
-    const i32 to = sc.sums[q] + sc.outp[q] * static_cast<i32>(t - 15 * q);
+    const n106slot_t at = slots.v[t];
+    const i32 to = sc.sums[at.pos] + sc.outp[at.pos] * at.into;
     tnow = t;
     tdue = due;
     i0 = to;
@@ -323,7 +359,7 @@ static inline i32 n106_span(int cycles, u32 t) {
 // update, each shows its new output from its update on; the DAC's own channel keeps showing its old one
 // until then, so i0 takes the change of the positions up to the DAC's.
 [[gnu::noinline]] static i32 n106_get_changes(int cycles) {
-    const u32 cur = tnow / 15;
+    const u32 cur = slots.v[tnow].pos;
     const u32 base = next_min - tdue / 15;
     const u32 now = base + cur;
     const u32 span = (tnow + static_cast<u32>(cycles)) / 15 - cur;
@@ -340,7 +376,7 @@ static inline i32 n106_span(int cycles, u32 t) {
 
 i32 N106sound_Get(int cycles) {
     // Nearly every span: 2 to 255 cycles, the sound on, usually without a channel changing.
-    if (!fast || static_cast<u32>(cycles - 2) > 253) return n106_get_slow(cycles);
+    if (static_cast<u32>(cycles - 2) >= fast) return n106_get_slow(cycles);
     const u32 t = tnow + static_cast<u32>(cycles);
     if (t >= tdue) return n106_get_changes(cycles);
     return n106_span(cycles, t);
@@ -379,12 +415,13 @@ void N106sound_Disable(bool off) {
     N106sound.disabled = off;
     if (off) {
         n106_dacsync();
-        fast = false;
+        fast = 0;
     }
 }
 
 void N106sound_Load() {
-    scheduled = fast = false;
+    scheduled = false;
+    fast = 0;
     N106sound = n106sound_t{};
     n106_decodeall();
     N106sound_Reset();
@@ -393,7 +430,8 @@ void N106sound_Load() {
 void N106sound_Unload() {}
 
 void N106sound_Reset() {
-    scheduled = fast = false;
+    scheduled = false;
+    fast = 0;
     // RAM keeps its contents over a reset: it is the cartridge's, and some boards back it with a battery.
     n106sound_t &s = N106sound;
     s.address = 0;
@@ -425,7 +463,8 @@ void N106sound_State(payload_t &p) {
     for (i32 &o : s.output)
         if (o < -120 || o > 105) o = 0;
     n106_decodeall();
-    scheduled = fast = false;
+    scheduled = false;
+    fast = 0;
 }
 
 void N106sound_Port(payload_t &p) {
@@ -440,5 +479,6 @@ void N106sound_Port(payload_t &p) {
     s.autoinc = port & 0x80;
     s.address = port & 0x7F;
     n106_decodeall();
-    scheduled = fast = false;
+    scheduled = false;
+    fast = 0;
 }
