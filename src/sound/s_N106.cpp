@@ -77,11 +77,19 @@ static void n106_decodeall() {
     for (int k = 0; k < 8; k++) n106_decode(k);
 }
 
+static void n106_drop();
+
+// Channel k's phase into the RAM. The phase bytes are wave data too (for a wave that reaches the
+// registers), so a change of them drops what the schedule worked out from the old ones.
 static void n106_sync(int k) {
-    const int a = 0x40 + k * 8;
-    n106_poke(a + 1, static_cast<u8>(sc.chan[k].phase));
-    n106_poke(a + 3, static_cast<u8>(sc.chan[k].phase >> 8));
-    n106_poke(a + 5, static_cast<u8>(sc.chan[k].phase >> 16));
+    const u32 phase = sc.chan[k].phase;
+    for (int i = 0; i < 3; i++) {
+        const int a = 0x41 + k * 8 + 2 * i;
+        const u8 v = static_cast<u8>(phase >> (8 * i));
+        if (N106sound.ram[a] == v) continue;
+        n106_drop();
+        n106_poke(a, v);
+    }
 }
 
 // One update of channel k reading the packed RAM itself, for the reference below.
@@ -99,8 +107,6 @@ static i32 n106_update_ram(int k) {
     const i32 sample = (N106sound.ram[index >> 1] >> ((index & 1) << 2)) & 15;
     return N106sound.output[k] = (sample - 8) * c.volume;
 }
-
-static void n106_drop();
 
 // The update-by-update reference of the tests.
 i32 N106sound_GetSteps(int cycles) {

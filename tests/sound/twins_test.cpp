@@ -179,6 +179,49 @@ TEST(Twins, N163Runs) {
     hold_to_twin("N163 runs", N106sound_Get, N106sound_GetSteps, N106sound_State, 2000);
 }
 
+// A wave over the channels' registers (the phases are wave data too) while the CPU reads the RAM now and
+// then, which brings the phases into it: the twin reads the RAM at every update, so the fast path must
+// drop what it worked out from the old bytes.
+TEST(Twins, N163WaveOverThePhases) {
+    auto poke = [](u8 a, u8 v) {
+        N106sound_Write(0xF800, a);
+        N106sound_Write(0x4800, v);
+    };
+    N106sound_Load();
+    for (int k = 0; k < 7; k++) {
+        const u8 base = static_cast<u8>(0x40 + k * 8);
+        poke(base, static_cast<u8>(0x11 * (k + 1)));
+        poke(base + 2, static_cast<u8>(0x08 + k));
+        poke(base + 4, 0xE0);
+        poke(base + 7, 8);
+    }
+    // Channel 7: the 128 samples of $40-$7F, slowly.
+    poke(0x78, 0x40);
+    poke(0x7A, 0x02);
+    poke(0x7C, 0x80);
+    poke(0x7E, 0x80);
+    poke(0x7F, 0x7F);
+    auto play = [](i32 (*get)(int)) {
+        std::vector<i32> out;
+        for (int i = 0; i < 3000; i++) {
+            if (i % 7 == 0) {
+                N106sound_Write(0xF800, static_cast<u8>(0x41 + (i / 7 % 7) * 8 + (i & 2) * 2));
+                N106sound_Read();
+            }
+            out.push_back(get(SPANS[i % std::size(SPANS)]));
+        }
+        return out;
+    };
+    const state_t start = save(N106sound_State);
+    const std::vector<i32> a = play(N106sound_Get);
+    const state_t end = save(N106sound_State);
+    load(N106sound_State, start);
+    const std::vector<i32> b = play(N106sound_GetSteps);
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+    ASSERT_EQ(diff.first, a.end()) << "N163 wave over the phases span " << (diff.first - a.begin());
+    EXPECT_EQ(end, save(N106sound_State));
+}
+
 TEST(Twins, Fds) {
     using writes_t = std::initializer_list<std::pair<u32, u8>>;
     const writes_t programs[] = {
