@@ -382,7 +382,7 @@ static inline i32 n106_span(int cycles, u32 t) {
 
 i32 N106sound_Get(int cycles) {
     // Nearly every span: 2 to 255 cycles, the sound on, usually without a channel changing.
-    if (static_cast<u32>(cycles - 2) >= fast) return n106_get_slow(cycles);
+    if (static_cast<u32>(cycles) - 2u >= fast) return n106_get_slow(cycles);
     const u32 t = tnow + static_cast<u32>(cycles);
     if (t >= tdue) return n106_get_changes(cycles);
     return n106_span(cycles, t);
