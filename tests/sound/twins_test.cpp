@@ -81,6 +81,11 @@ TEST(Twins, Fme7) {
         {{0, 0}, {2, 1}, {3, 0}, {4, 3}, {6, 0}, {7, 0x00}, {8, 15}, {9, 15}, {10, 0x10}, {11, 1}, {13, 0x09}},
         // Long periods, envelope rising once then holding at the top.
         {{1, 15}, {3, 8}, {5, 2}, {6, 31}, {7, 0x38}, {8, 0x10}, {12, 2}, {13, 0x0D}},
+        // Tone and noise together on A, noise alone on B, neither on C (a constant level): A and C follow a
+        // triangle envelope, so its steps are heard on A only while both its tone and noise are high.
+        {{0, 50}, {2, 37}, {4, 0}, {5, 1}, {6, 3}, {7, 0x26}, {8, 0x10}, {9, 9}, {10, 0x10}, {11, 40}, {13, 0x0A}},
+        // The same with C silent: the envelope's steps only reach A.
+        {{0, 50}, {6, 3}, {7, 0x26}, {8, 0x10}, {9, 9}, {11, 40}, {13, 0x0A}},
     };
     for (const regs_t &program : programs) {
         FME7sound_Load();
