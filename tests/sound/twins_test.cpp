@@ -159,6 +159,9 @@ TEST(Twins, Fds) {
         for (auto [a, v] : program) FDSsound_Write(a, v);
         run_beside_twin("FDS run", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
         hold_to_twin("FDS", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
+        // A new volume mid-note waits for the wave's next pass of position 0.
+        FDSsound_Write(0x4080, 0x8A);
+        run_beside_twin("FDS quieter", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 600);
     }
 }
 
