@@ -121,24 +121,32 @@ static bool fastok;
 static bool plain;
 static u32 plainmod;
 // While plain, the ticks before the modulator's table next steps (as good as endless while it cannot); 0
-// otherwise.
-static u32 plainleft;
+// otherwise. The plain span leaves the modulator's accumulator in the record behind: it has run
+// `plainfrom` - `plainleft` ticks since; fds_catchup brings it up to date before anything else reads it.
+static u32 plainleft, plainfrom;
+
+static void fds_catchup() {
+    FDSsound.modacc += (plainfrom - plainleft) * plainmod;
+    plainfrom = plainleft;
+}
 
 // Whether the wave's next pass of position 0 latches the gain already latched.
 static bool gain_steady(const fdssound_t &s) { return s.latchedgain == (s.vol.gain < 32 ? s.vol.gain : 32); }
 
 static void fds_plain() {
+    fds_catchup();
     const fdssound_t &s = FDSsound;
     const bool halted = s.regs[7] & 0x80;
     plain = fastok && envidle && levels_ok && (halted || !forcestep) && gain_steady(s);
     plainmod = halted ? 0 : modfreq;
-    plainleft = !plain ? 0 : plainmod ? (0xFFF - (s.modacc & 0xFFF)) / plainmod : 0xFFFFFFFF;
+    plainleft = plainfrom = !plain ? 0 : plainmod ? (0xFFF - (s.modacc & 0xFFF)) / plainmod : 0xFFFFFFFF;
 }
 
 // Anything that may move what the plain span relies on.
 static void fds_unplain() {
+    fds_catchup();
     levels_ok = plain = false;
-    plainleft = 0;
+    plainleft = plainfrom = 0;
 }
 
 static void fds_derive(const fdssound_t &s) {
@@ -383,6 +391,7 @@ static inline i32 fds_waveticks(const i32 *level, u32 &acc, u32 p, u32 t) {
 // tick at a time.
 [[gnu::noinline]] static i32 fds_get_usual(int cycles) {
     fdssound_t &s = FDSsound;
+    fds_catchup();
     if (cycles < s.prescaler || !fastok) return fds_get_general(cycles);
     const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
     if (!envidle) fds_envelopes(s, cycles);
@@ -441,6 +450,7 @@ static inline i32 fds_plainticks(u32 &acc, u32 p, u32 ticks) {
 // that does not step, its count run out) goes the usual way.
 [[gnu::noinline]] static i32 fds_plainstep(int cycles, u32 ticks) {
     fdssound_t &s = FDSsound;
+    fds_catchup();
     if (!plainmod || (s.modacc & 0xFFF) + ticks * plainmod >= 0x2000) return fds_get_usual(cycles);
     const u32 before = plainleft;
     const int next = 16 - ((cycles - s.prescaler) & 15);
@@ -454,12 +464,13 @@ static inline i32 fds_plainticks(u32 &acc, u32 p, u32 ticks) {
     s.waveacc = acc & 0xFFFFFF;
     s.prescaler = next;
     sum += ticksum * 16 - levels[acc >> 18] * next;
-    plainleft = (0xFFF - (s.modacc & 0xFFF)) / plainmod;
+    plainleft = plainfrom = (0xFFF - (s.modacc & 0xFFF)) / plainmod;
     return fds_filter_usual(s, sum, cycles);
 }
 
 // The plainest span first, with nothing to call: the envelopes idle, the levels standing, the wave's passes
-// of position 0 changing nothing, and the modulator's table not stepping in it. Its position runs on through
+// of position 0 changing nothing, and the modulator's table not stepping in it (its accumulator catches up
+// later). Its position runs on through
 // the levels' second copy (at most 8 ticks of the highest pitch from below 0x1000000).
 i32 FDSsound_Get(int cycles) {
     fdssound_t &s = FDSsound;
@@ -470,7 +481,6 @@ i32 FDSsound_Get(int cycles) {
     if (ticks - 6 <= 2) {
         if (ticks <= plainleft) {
             plainleft -= ticks;
-            s.modacc += ticks * plainmod;
             // The prescaler after the span's last tick.
             const int next = 16 - static_cast<int>(run & 15);
             u32 acc = s.waveacc;
@@ -540,6 +550,7 @@ void FDSsound_Write(u32 address, u8 value) {
 
 u8 FDSsound_Read(u32 address) {
     expsound_sync();
+    fds_catchup();
     const fdssound_t &s = FDSsound;
     if (address >= 0x4040 && address <= 0x407F) {
         // With the RAM closed for writing every address reads the sample being played.
@@ -591,6 +602,7 @@ void FDSsound_Reset() {
 
 void FDSsound_State(payload_t &p) {
     fdssound_t &s = FDSsound;
+    fds_catchup();
     payload_u8s(p, s.regs, 16);
     payload_u8s(p, s.wave, 64);
     payload_u8s(p, s.modtable, 32);

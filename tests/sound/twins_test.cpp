@@ -159,6 +159,13 @@ TEST(Twins, Fds) {
         for (auto [a, v] : program) FDSsound_Write(a, v);
         run_beside_twin("FDS run", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
         hold_to_twin("FDS", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
+        // The modulator's position as $4093 reads it after a run of the usual spans.
+        const state_t start = save(FDSsound_State);
+        for (int i = 0; i < 50; i++) FDSsound_Get(111);
+        const int fast = FDSsound_Read(0x4093);
+        load(FDSsound_State, start);
+        for (int i = 0; i < 50; i++) FDSsound_GetTicks(111);
+        EXPECT_EQ(fast, FDSsound_Read(0x4093)) << "$4093";
         // A new volume mid-note waits for the wave's next pass of position 0.
         FDSsound_Write(0x4080, 0x8A);
         run_beside_twin("FDS quieter", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 600);
