@@ -470,8 +470,8 @@ static inline i32 fds_plainticks(u32 &acc, u32 p, u32 ticks) {
 
 // The plainest span first, with nothing to call: the envelopes idle, the levels standing, the wave's passes
 // of position 0 changing nothing, and the modulator's table not stepping in it (its accumulator catches up
-// later). Its position runs on through
-// the levels' second copy (at most 8 ticks of the highest pitch from below 0x1000000).
+// later). The wave's position runs on through the levels' second copy (8 ticks of the highest pitch from
+// below 0x1000000 stay below 0x1800000).
 i32 FDSsound_Get(int cycles) {
     fdssound_t &s = FDSsound;
     // A span shorter than the prescaler comes out far above 8 ticks here.
