@@ -100,6 +100,10 @@ void mem_setreadptr(int page, u8 *pointer) {
     cpu().readpages[page] = pointer;
 }
 
+void mem_setopreadptr(int page, u8 *pointer) {
+    if (page_ok(page)) cpu().opreadpages[page] = pointer;
+}
+
 void mem_setwrite(int page, writefunc_t handler) {
     if (page_ok(page)) cpu().writefuncs[page] = handler;
 }

@@ -4,6 +4,8 @@
 
 void mem_setread(int page, readfunc_t handler);
 void mem_setreadptr(int page, u8 *pointer);
+// Opcode and operand fetches of a page straight from `pointer`, its data reads left to the page's handler.
+void mem_setopreadptr(int page, u8 *pointer);
 void mem_setwrite(int page, writefunc_t handler);
 void mem_setwriteptr(int page, u8 *pointer);
 readfunc_t mem_getread(int page);

@@ -146,6 +146,8 @@ void nes_reset(int hard) {
         mem_setwriteptr(page, nes->ram);
     }
     for (int page = 2; page < 4; page++) {
+        // The NSF player fetches its code at $3000-$3FFF straight from memory; a game there sees the PPU.
+        mem_setreadptr(page, nullptr);
         mem_setread(page, ppu_read);
         mem_setwrite(page, ppu_write);
     }

@@ -21,6 +21,7 @@ PPUDATA   = $2007
 SNDCHN    = $4015
 
 BIOSCMD   = $3004
+RETURNED  = $3100
 SONGS     = $3006
 CHOSEN    = $3007
 PLAYING   = $3008
@@ -52,12 +53,13 @@ TEXTWIDTH = 28          ; header text is cut to the screen's width less two colu
 
 .segment "CODE"
 
-; An init or play routine returned here: forget whatever it left on the stack and wait.
+; An init or play routine returned here: tell the host (its read of $3100 marks the routine done, as the
+; host fetches this code straight from memory), forget whatever the routine left on the stack and wait.
 after_routine:
+    bit RETURNED
     ldx #$FF
     txs
-; Every byte here is read through the host's register handler, so the wait is a branch to itself: three
-; cycles for two reads.
+; The wait is a branch to itself: the host moves the program counter when the next routine is due.
 idle:
     clv
 @wait:

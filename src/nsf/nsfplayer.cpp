@@ -108,6 +108,9 @@ void bios_init() {
     log_message("bios init\n");
 }
 
+// BIT $3100: the player's first instruction after a routine returns, when it says so itself.
+constexpr u8 marks_return[3] = {0x2C, 0x00, 0x31};
+
 u8 read_bios(u32 addr) {
     addr &= 0xFFFF;
     if (addr >= 0x3100) {
@@ -259,6 +262,10 @@ void nsf_init(int) {
     mem_setsram8(6, 0);
     mem_setread(3, read_bios);
     mem_setwrite(3, write_bios);
+    // A player that reads $3100 as its first instruction there runs straight from its image, the wait
+    // between routines included; an older one is fetched through read_bios, which takes that fetch as
+    // the routine's return.
+    if (std::memcmp(nsfbios_rom + 0x100, marks_return, sizeof(marks_return)) == 0) mem_setopreadptr(3, nsfbios_rom);
     sync();
     attach_chips();
 }

@@ -86,13 +86,14 @@ static void fds_tick(fdssound_t &s) {
 }
 
 // The wave's 64 levels (>> 6) at the latched gain and master volume, rebuilt when either or the wave RAM
-// changes.
-static i32 levels[64];
+// changes; twice over, so that a span whose passes of position 0 keep the latched gain runs on past
+// position 63 without folding its position back.
+static i32 levels[128];
 static u8 levels_gain = 0xFF, levels_master;
 static bool levels_stale = true;
 
 [[gnu::noinline]] static void fds_buildlevels(const fdssound_t &s, u8 master) {
-    for (int i = 0; i < 64; i++) levels[i] = s.wave[i] * s.latchedgain * master_vol[master] >> 6;
+    for (int i = 0; i < 128; i++) levels[i] = s.wave[i & 63] * s.latchedgain * master_vol[master] >> 6;
     levels_gain = s.latchedgain;
     levels_master = master;
     levels_stale = false;
@@ -115,15 +116,37 @@ static bool forcestep, envidle;
 // Whether the usual span's path applies: the wave running and heard, the sound on.
 static bool fastok;
 // The plainest span's conditions together (the above, the envelopes idle, the levels standing, the table
-// not forced to step on every tick), and the modulator's frequency as that path counts it (0 halted).
+// not forced to step on every tick, the wave's passes of position 0 keeping the latched gain), and the
+// modulator's frequency as that path counts it (0 halted).
 static bool plain;
 static u32 plainmod;
+// While plain, the ticks before the modulator's table next steps (as good as endless while it cannot); 0
+// otherwise. The plain span leaves the modulator's accumulator in the record behind: it has run
+// `plainfrom` - `plainleft` ticks since; fds_catchup brings it up to date before anything else reads it.
+static u32 plainleft, plainfrom;
+
+static void fds_catchup() {
+    FDSsound.modacc += (plainfrom - plainleft) * plainmod;
+    plainfrom = plainleft;
+}
+
+// Whether the wave's next pass of position 0 latches the gain already latched.
+static bool gain_steady(const fdssound_t &s) { return s.latchedgain == (s.vol.gain < 32 ? s.vol.gain : 32); }
 
 static void fds_plain() {
+    fds_catchup();
     const fdssound_t &s = FDSsound;
     const bool halted = s.regs[7] & 0x80;
-    plain = fastok && envidle && levels_ok && (halted || !forcestep);
+    plain = fastok && envidle && levels_ok && (halted || !forcestep) && gain_steady(s);
     plainmod = halted ? 0 : modfreq;
+    plainleft = plainfrom = !plain ? 0 : plainmod ? (0xFFF - (s.modacc & 0xFFF)) / plainmod : 0xFFFFFFFF;
+}
+
+// Anything that may move what the plain span relies on.
+static void fds_unplain() {
+    fds_catchup();
+    levels_ok = plain = false;
+    plainleft = plainfrom = 0;
 }
 
 static void fds_derive(const fdssound_t &s) {
@@ -193,7 +216,7 @@ static inline i32 fds_filter(fdssound_t &s, i32 sum, int cycles) {
 // The tick-by-tick reference of the tests.
 i32 FDSsound_GetTicks(int cycles) {
     fdssound_t &s = FDSsound;
-    levels_ok = plain = false;
+    fds_unplain();
     if (cycles <= 0) return s.filtered;
     if (!soundon) return fds_filter(s, 0, cycles);
     fds_envelopes(s, cycles);
@@ -220,7 +243,7 @@ i32 FDSsound_GetTicks(int cycles) {
 // step per tick), and the wave skipped over when its position does not move.
 [[gnu::noinline]] static i32 fds_get_general(int cycles) {
     fdssound_t &s = FDSsound;
-    levels_ok = plain = false;
+    fds_unplain();
     if (cycles <= 0) return s.filtered;
     if (!soundon) return fds_filter(s, 0, cycles);
     if (cycles < s.prescaler) {
@@ -340,12 +363,13 @@ static inline i32 fds_waveticks(const i32 *level, u32 &acc, u32 p, u32 t) {
 
 // The rest of a span from the tick at which the modulator's table steps (or the wave passes position 0):
 // that step, then the others at the new pitch when they hold to the span's end, else one tick at a time.
-// Returns the ticks' levels and leaves the levels the span ends with in `levels`.
-[[gnu::noinline]] static i32 fds_steptick(fdssound_t &s, u32 rest, u32 &acc) {
+// Returns the ticks' levels and leaves the levels the span ends with in `levels`. The wave accumulator may run
+// up to `limit` without an event (past 0xFFFFFF where passing position 0 changes nothing).
+[[gnu::noinline]] static i32 fds_steptick(fdssound_t &s, u32 rest, u32 &acc, u32 limit) {
     const i32 *level = fds_levels(s);
     if (mod_halted() || forcestep || (s.modacc & 0xFFF) + rest * modfreq >= 0x2000) return fds_modticks(s, rest, acc);
     fds_modtick(s);
-    if ((s.modacc & 0xFFF) + (rest - 1) * modfreq < 0x1000 && acc + rest * pitch <= 0xFFFFFF) {
+    if ((s.modacc & 0xFFF) + (rest - 1) * modfreq < 0x1000 && acc + rest * pitch <= limit) {
         s.modacc += (rest - 1) * modfreq;
         return fds_waveticks(level, acc, pitch, rest);
     }
@@ -362,21 +386,22 @@ static inline i32 fds_waveticks(const i32 *level, u32 &acc, u32 p, u32 t) {
 }
 
 // The usual span, the wave running and heard: each tick's level comes from the wave's levels at the
-// latched gain. The ticks up to the modulator's next table step, or the wave's return to position 0, run
-// without looking at either; from there on the rest of the span goes one tick at a time.
+// latched gain. The ticks up to the modulator's next table step, or the wave's return to position 0 where
+// that latches another gain, run without looking at either; from there on the rest of the span goes one
+// tick at a time.
 [[gnu::noinline]] static i32 fds_get_usual(int cycles) {
     fdssound_t &s = FDSsound;
+    fds_catchup();
     if (cycles < s.prescaler || !fastok) return fds_get_general(cycles);
     const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
     if (!envidle) fds_envelopes(s, cycles);
     // Cycles after the span's last tick.
     const int tail = cycles - s.prescaler - static_cast<int>(ticks - 1) * 16;
-    const i32 *level = levels;
-    if (!levels_ok) {
-        level = fds_levels(s);
-        levels_ok = true;
-        fds_plain();
-    }
+    const u8 gain = s.latchedgain;
+    const i32 *level = fds_levels(s);
+    // Where a pass of position 0 latches the gain already latched, the position runs on through the
+    // levels' second copy.
+    const u32 limit = gain_steady(s) ? 0x1FFFFFF : 0xFFFFFF;
     u32 acc = s.waveacc;
     i32 sum = level[acc >> 18] * s.prescaler, ticksum = 0;
     // Ticks before the one at which the table steps.
@@ -388,50 +413,85 @@ static inline i32 fds_waveticks(const i32 *level, u32 &acc, u32 p, u32 t) {
         else if (frac + ticks * modfreq >= 0x1000)
             quiet = (0x1000 - frac - 1) / modfreq;
     }
-    if (acc + quiet * pitch > 0xFFFFFF) quiet = 0;
+    if (acc + quiet * pitch > limit) quiet = 0;
     if (quiet) {
         if (!mod_halted()) s.modacc += quiet * modfreq;
         ticksum = fds_waveticks(level, acc, pitch, quiet);
     }
     if (quiet < ticks) {
-        ticksum += fds_steptick(s, ticks - quiet, acc);
+        ticksum += fds_steptick(s, ticks - quiet, acc, limit);
         level = levels;
     }
-    s.waveacc = acc;
+    s.waveacc = acc & 0xFFFFFF;
     s.prescaler = 16 - tail;
     sum += ticksum * 16 - level[acc >> 18] * (16 - tail);
+    if (plain || !levels_ok || s.latchedgain != gain) {
+        levels_ok = true;
+        fds_plain();
+    }
     return fds_filter(s, sum, cycles);
 }
 
-// The plainest span first, with nothing to call: the envelopes idle, the levels standing, and neither the
-// modulator's table stepping nor the wave passing position 0 in it.
+// The levels of a plain span's 6 to 8 ticks from acc at pitch p; acc is left at the last tick.
+static inline i32 fds_plainticks(u32 &acc, u32 p, u32 ticks) {
+    i32 ticksum = levels[(acc += p) >> 18];
+    ticksum += levels[(acc += p) >> 18];
+    ticksum += levels[(acc += p) >> 18];
+    ticksum += levels[(acc += p) >> 18];
+    ticksum += levels[(acc += p) >> 18];
+    ticksum += levels[(acc += p) >> 18];
+    if (ticks > 6) ticksum += levels[(acc += p) >> 18];
+    if (ticks > 7) ticksum += levels[(acc += p) >> 18];
+    return ticksum;
+}
+
+// A plain span of 6 to 8 ticks in which the modulator's table steps once: the ticks before the step at the
+// old pitch, then the step's own tick and the rest at the new one. The table stepping twice (or a table
+// that does not step, its count run out) goes the usual way.
+[[gnu::noinline]] static i32 fds_plainstep(int cycles, u32 ticks) {
+    fdssound_t &s = FDSsound;
+    fds_catchup();
+    if (!plainmod || (s.modacc & 0xFFF) + ticks * plainmod >= 0x2000) return fds_get_usual(cycles);
+    const u32 before = plainleft;
+    const int next = 16 - ((cycles - s.prescaler) & 15);
+    u32 acc = s.waveacc;
+    i32 sum = levels[acc >> 18] * s.prescaler;
+    s.modacc += before * plainmod;
+    i32 ticksum = fds_waveticks8(levels, acc, pitch, before);
+    fds_modtick(s);
+    s.modacc += (ticks - before - 1) * plainmod;
+    ticksum += fds_waveticks8(levels, acc, pitch, ticks - before);
+    s.waveacc = acc & 0xFFFFFF;
+    s.prescaler = next;
+    sum += ticksum * 16 - levels[acc >> 18] * next;
+    plainleft = plainfrom = (0xFFF - (s.modacc & 0xFFF)) / plainmod;
+    return fds_filter_usual(s, sum, cycles);
+}
+
+// The plainest span first, with nothing to call: the envelopes idle, the levels standing, the wave's passes
+// of position 0 changing nothing, and the modulator's table not stepping in it (its accumulator catches up
+// later). The wave's position runs on through the levels' second copy (8 ticks of the highest pitch from
+// below 0x1000000 stay below 0x1800000).
 i32 FDSsound_Get(int cycles) {
     fdssound_t &s = FDSsound;
-    if (plain) {
-        // A span shorter than the prescaler comes out far above 8 ticks here.
-        const u32 ticks = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
-        u32 acc = s.waveacc;
-        const u32 p = pitch;
-        const u32 mod = ticks * plainmod;
-        // At 16000 Hz a span has 6 or 7 ticks.
-        if (ticks - 6 <= 2 && (s.modacc & 0xFFF) + mod < 0x1000 && acc + ticks * p <= 0xFFFFFF) {
-            s.modacc += mod;
-            const int tail = cycles - s.prescaler - static_cast<int>(ticks - 1) * 16;
+    // A span shorter than the prescaler comes out far above 8 ticks here.
+    const u32 run = static_cast<u32>(cycles - s.prescaler);
+    const u32 ticks = 1 + (run >> 4);
+    // At 16000 Hz a span has 6 or 7 ticks, 81 to 143 cycles.
+    if (ticks - 6 <= 2) {
+        if (ticks <= plainleft) {
+            plainleft -= ticks;
+            // The prescaler after the span's last tick.
+            const int next = 16 - static_cast<int>(run & 15);
+            u32 acc = s.waveacc;
             i32 sum = levels[acc >> 18] * s.prescaler;
-            i32 ticksum = levels[(acc += p) >> 18];
-            ticksum += levels[(acc += p) >> 18];
-            ticksum += levels[(acc += p) >> 18];
-            ticksum += levels[(acc += p) >> 18];
-            ticksum += levels[(acc += p) >> 18];
-            ticksum += levels[(acc += p) >> 18];
-            if (ticks > 6) ticksum += levels[(acc += p) >> 18];
-            if (ticks > 7) ticksum += levels[(acc += p) >> 18];
-            s.waveacc = acc;
-            s.prescaler = 16 - tail;
-            sum += ticksum * 16 - levels[acc >> 18] * (16 - tail);
-            // 6 to 8 ticks are 81 to 143 cycles.
+            const i32 ticksum = fds_plainticks(acc, pitch, ticks);
+            s.waveacc = acc & 0xFFFFFF;
+            s.prescaler = next;
+            sum += ticksum * 16 - levels[acc >> 18] * next;
             return fds_filter_usual(s, sum, cycles);
         }
+        if (plain) return fds_plainstep(cycles, ticks);
     }
     return fds_get_usual(cycles);
 }
@@ -440,7 +500,7 @@ void FDSsound_Write(u32 address, u8 value) {
     if (!soundon) return;
     expsound_sync();
     fdssound_t &s = FDSsound;
-    levels_ok = plain = false;
+    fds_unplain();
     if (address >= 0x4040 && address <= 0x407F) {
         if (s.regs[9] & 0x80) s.wave[address - 0x4040] = value & 0x3F;
         levels_stale = true;
@@ -490,6 +550,7 @@ void FDSsound_Write(u32 address, u8 value) {
 
 u8 FDSsound_Read(u32 address) {
     expsound_sync();
+    fds_catchup();
     const fdssound_t &s = FDSsound;
     if (address >= 0x4040 && address <= 0x407F) {
         // With the RAM closed for writing every address reads the sample being played.
@@ -523,7 +584,7 @@ void FDSsound_Unload() {}
 void FDSsound_Reset() {
     fdssound_t &s = FDSsound;
     levels_stale = true;
-    levels_ok = plain = false;
+    fds_unplain();
     s = fdssound_t{};
     // As the disk BIOS leaves it: volume envelope off at gain 0, envelope speed $E8.
     s.regs[0] = 0x80;
@@ -541,6 +602,7 @@ void FDSsound_Reset() {
 
 void FDSsound_State(payload_t &p) {
     fdssound_t &s = FDSsound;
+    fds_catchup();
     payload_u8s(p, s.regs, 16);
     payload_u8s(p, s.wave, 64);
     payload_u8s(p, s.modtable, 32);
@@ -561,7 +623,7 @@ void FDSsound_State(payload_t &p) {
     if (p.save) return;
     for (u8 &w : s.wave) w &= 0x3F;
     levels_stale = true;
-    levels_ok = plain = false;
+    fds_unplain();
     for (u8 &m : s.modtable) m &= 7;
     for (fdsenv_t *e : {&s.vol, &s.mod}) {
         e->mode &= 0xC0;

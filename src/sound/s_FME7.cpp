@@ -50,9 +50,12 @@ static u16 env_period;
 
 // Worked out from the mixer and volumes when written: the channels whose tone edges may be heard (tone
 // on and not muted), those that hear the noise, those following the envelope, and each fixed-volume
-// channel's level.
+// channel's level; for each set of channels sounding (bit n: channel n), the sum of its fixed-volume
+// channels' levels and the count of its channels following the envelope.
 static u8 tonemask, noisemask, envmask;
 static i32 fixed_level[3];
+static i32 fixed_on[8];
+static u8 env_on[8];
 
 static void fme7_periods(const fme7sound_t &s) {
     tonemask = noisemask = envmask = 0;
@@ -65,6 +68,17 @@ static void fme7_periods(const fme7sound_t &s) {
             continue;
         if (!(s.regs[7] & (1 << c))) tonemask |= static_cast<u8>(1 << c);
         if (!(s.regs[7] & (8 << c))) noisemask |= static_cast<u8>(1 << c);
+    }
+    for (int on = 0; on < 8; on++) {
+        fixed_on[on] = 0;
+        env_on[on] = 0;
+        for (int c = 0; c < 3; c++) {
+            if (!(on >> c & 1)) continue;
+            if (envmask >> c & 1)
+                env_on[on]++;
+            else
+                fixed_on[on] += fixed_level[c];
+        }
     }
     for (int c = 0; c < 3; c++) {
         const u16 p = static_cast<u16>(s.regs[c * 2] | (s.regs[c * 2 + 1] & 15) << 8);
@@ -100,10 +114,15 @@ static bool fme7_tick(fme7sound_t &s) {
     return changed;
 }
 
-static i32 fme7_output(const fme7sound_t &s) {
+// The channels sounding: tone and noise each pass where they are high or the mixer leaves them out.
+static inline u8 fme7_on(const fme7sound_t &s) {
     const u8 mixer = s.regs[7];
     const u8 noise = (s.lfsr & 1) ? 7 : 0;
-    const u8 on = (s.tone | mixer) & (noise | mixer >> 3);
+    return (s.tone | mixer) & (noise | mixer >> 3) & 7;
+}
+
+static i32 fme7_output(const fme7sound_t &s) {
+    const u8 on = fme7_on(s);
     i32 out = 0;
     for (int c = 0; c < 3; c++) {
         if (!(on & (1 << c))) continue;
@@ -113,33 +132,25 @@ static i32 fme7_output(const fme7sound_t &s) {
 }
 
 // The event-stepped path keeps, between calls: the tick at which each counter next acts (tones, noise,
-// envelope) on its own tick clock, the output (>> 4), the cycles until the first tick that may change it
-// (`quiet`), and the cycles run since without a change (`pending`). While it runs the counters' counts
+// envelope) on its own tick clock, the tick `now` it has run them to, the tick of the next event (the first
+// that may change the output), the output (>> 4), and the cycles left until that event (`quiet`). The
+// cycles run since tick `now` are therefore 16 * (event - now) - quiet. While it runs the counters' counts
 // in the record are stale; fme7_sync brings them up to date before anything reads or changes them. A
 // register write, a reset, a loaded state or the tick-by-tick twin marks the kept values stale.
 static bool stale = true;
-static u32 now;
+static u32 now, event;
 static u32 at[5];
-static i32 held_out, quiet, pending;
+static i32 held_out, quiet;
 constexpr u32 QUIET_TICKS = 1 << 20;
 
 // Ticks until a counter that counts up and acts when it reaches its period next acts (at least 1).
 static inline u32 ticks_to(u32 count, u32 period) { return count + 1 >= period ? 1 : period - count; }
 
-static void fme7_rebuild(const fme7sound_t &s) {
-    for (int c = 0; c < 3; c++) at[c] = now + ticks_to(s.tonecount[c], tone_period[c]);
-    at[3] = now + ticks_to(s.noisecount, noise_period);
-    at[4] = now + ticks_to(s.envcount, env_period);
-    held_out = fme7_output(s) >> 4;
-    stale = false;
-}
-
 static inline bool due(u32 tick) { return static_cast<i32>(now - tick) >= 0; }
 
-// Every counter through n ticks, each on its own (they do not depend on one another), as n calls of
-// fme7_tick do.
-static void fme7_run(fme7sound_t &s, u32 n) {
-    now += n;
+// Every counter whose tick has come acts, as many times as its period fits since it last did; the counters
+// do not depend on one another.
+static void fme7_due(fme7sound_t &s) {
     for (int c = 0; c < 3; c++)
         for (; due(at[c]); at[c] += tone_period[c]) s.tone ^= static_cast<u8>(1 << c);
     for (; due(at[3]); at[3] += noise_period) {
@@ -149,47 +160,61 @@ static void fme7_run(fme7sound_t &s, u32 n) {
     for (; due(at[4]); at[4] += env_period) env_tick(s);
 }
 
-static void fme7_run_cycles(fme7sound_t &s, i32 cycles) {
-    if (cycles >= s.prescaler) {
-        const u32 n = 1 + (static_cast<u32>(cycles - s.prescaler) >> 4);
-        fme7_run(s, n);
-        s.prescaler += static_cast<i32>(n) * 16;
-    }
-    s.prescaler -= cycles;
-}
-
-static void fme7_sync() {
-    fme7sound_t &s = FME7sound;
-    if (stale) return;
-    fme7_run_cycles(s, pending);
-    pending = 0;
-    for (int c = 0; c < 3; c++) s.tonecount[c] = static_cast<u16>(tone_period[c] - (at[c] - now));
-    s.noisecount = static_cast<u8>(noise_period - (at[3] - now));
-    s.envcount = static_cast<u16>(env_period - (at[4] - now));
-}
-
-// Cycles until the first tick that may change the output: a heard channel's tone edge, the envelope's
-// next step while a channel follows it, or the noise step that changes its output bit (the shift
-// register already holds its next 16 output bits, in bits 1 to 16). Counters nobody hears (a tone the
-// mixer masks, a muted channel's) act before it unseen.
-static i32 fme7_quiet(const fme7sound_t &s) {
+// The first tick after `now` that may change the output. A channel playing tone and noise sounds only while
+// both are high: while its tone is low, only the tone's next edge can change it; while its noise is low, only
+// the noise's next change. The envelope matters while a channel following it sounds. The noise's next
+// change is the step that changes its output bit (the shift register already holds its next 16 output bits,
+// in bits 1 to 16). Counters nobody hears act before it unseen.
+static u32 fme7_next(const fme7sound_t &s) {
     u8 tones = tonemask, noise = noisemask;
     // An envelope held at a silent level mutes its channels.
     if (s.envhold && s.envlevel < 2) {
         tones &= static_cast<u8>(~envmask);
         noise &= static_cast<u8>(~envmask);
     }
+    const u8 high = (s.lfsr & 1) ? 7 : 0;
+    const u8 wanttone = tones & static_cast<u8>(~(noise & s.tone & ~high));
+    const u8 wantnoise = noise & static_cast<u8>(~tones | s.tone);
     u32 t = QUIET_TICKS;
     for (int c = 0; c < 3; c++)
-        if (tones >> c & 1) t = at[c] - now < t ? at[c] - now : t;
-    if (envmask && !s.envhold) t = at[4] - now < t ? at[4] - now : t;
-    if (noise) {
-        const u32 differ = ((s.lfsr >> 1) ^ ((s.lfsr & 1) ? 0xFFFF : 0)) & 0xFFFF;
+        if (wanttone >> c & 1) t = at[c] - now < t ? at[c] - now : t;
+    if (!s.envhold && (envmask & fme7_on(s))) t = at[4] - now < t ? at[4] - now : t;
+    if (wantnoise) {
+        const u32 differ = ((s.lfsr >> 1) ^ (high ? 0xFFFF : 0)) & 0xFFFF;
         const u32 steps = differ ? static_cast<u32>(std::countr_zero(differ)) + 1 : 16;
         const u32 e = at[3] - now + (steps - 1) * noise_period;
         t = e < t ? e : t;
     }
-    return s.prescaler + static_cast<i32>(t - 1) * 16;
+    return now + t;
+}
+
+// The output (>> 4) from the sums kept for each set of channels sounding.
+static inline i32 fme7_held(const fme7sound_t &s) {
+    const u8 on = fme7_on(s);
+    return (fixed_on[on] + env_on[on] * fme7_dac[s.envlevel]) >> 4;
+}
+
+// From the record: its last tick (16 - prescaler cycles ago) becomes `now`.
+static void fme7_rebuild(const fme7sound_t &s) {
+    for (int c = 0; c < 3; c++) at[c] = now + ticks_to(s.tonecount[c], tone_period[c]);
+    at[3] = now + ticks_to(s.noisecount, noise_period);
+    at[4] = now + ticks_to(s.envcount, env_period);
+    held_out = fme7_held(s);
+    event = fme7_next(s);
+    quiet = static_cast<i32>(event - now) * 16 - (16 - s.prescaler);
+    stale = false;
+}
+
+static void fme7_sync() {
+    fme7sound_t &s = FME7sound;
+    if (stale) return;
+    const i32 run = static_cast<i32>(event - now) * 16 - quiet;
+    now += static_cast<u32>(run) >> 4;
+    fme7_due(s);
+    s.prescaler = 16 - (run & 15);
+    for (int c = 0; c < 3; c++) s.tonecount[c] = static_cast<u16>(tone_period[c] - (at[c] - now));
+    s.noisecount = static_cast<u8>(noise_period - (at[3] - now));
+    s.envcount = static_cast<u16>(env_period - (at[4] - now));
 }
 
 // The tick-by-tick reference: every 16-cycle tick runs every counter.
@@ -213,29 +238,25 @@ i32 FME7sound_GetTicks(int cycles) {
     return apu_div(sum, cycles) * 16;
 }
 
-// The same by events: from one tick that may change the output to the next, the counters run in one go
-// and the output is worked out again only there.
+// The same by events: from one tick that may change the output to the next, the counters due act there and
+// the output is worked out again only there.
 [[gnu::noinline]] static i32 fme7_events(int cycles) {
     fme7sound_t &s = FME7sound;
-    if (stale) {
-        fme7_rebuild(s);
-        quiet = fme7_quiet(s);
-    }
+    if (stale) fme7_rebuild(s);
     if (cycles <= 0) return fme7_output(s);
     i32 sum = 0;
     int left = cycles;
-    // The cycles waiting and those up to the next tick that may change the output run in one go.
     while (left >= quiet) {
         sum += held_out * quiet;
         left -= quiet;
-        fme7_run_cycles(s, pending + quiet);
-        pending = 0;
-        held_out = fme7_output(s) >> 4;
-        quiet = fme7_quiet(s);
+        now = event;
+        fme7_due(s);
+        held_out = fme7_held(s);
+        event = fme7_next(s);
+        quiet = static_cast<i32>(event - now) * 16;
     }
     sum += held_out * left;
     quiet -= left;
-    pending += left;
     return apu_div(sum, cycles) * 16;
 }
 
@@ -243,7 +264,6 @@ i32 FME7sound_GetTicks(int cycles) {
 i32 FME7sound_Get(int cycles) {
     if (cycles > 0 && cycles < quiet) {
         quiet -= cycles;
-        pending += cycles;
         return held_out * 16;
     }
     return fme7_events(cycles);
@@ -279,7 +299,7 @@ void FME7sound_Reset() {
     env_restart(FME7sound);
     fme7_periods(FME7sound);
     stale = true;
-    pending = quiet = 0;
+    quiet = 0;
 }
 
 void FME7sound_State(payload_t &p) {

@@ -20,6 +20,30 @@ static i32 pulse_level(const mmc5pulse_t &c) {
     return (c.regs[0] & 0x10) ? c.regs[0] & 15 : c.envdecay;
 }
 
+// The bits set in v.
+static constexpr u8 ones8(u32 v) { return static_cast<u8>(v ? (v & 1) + ones8(v >> 1) : 0); }
+
+// A span of many sequencer steps, summed over its whole turns of the duty sequence at once. Out of line,
+// so that the usual span saves no registers for it.
+[[gnu::noinline]] static i32 pulse_turns(mmc5pulse_t &c, int cycles, i32 period) {
+    // Neither the volume nor the length moves within the span.
+    const u8 duty = duty_table[c.regs[0] >> 6];
+    const i32 volume = c.length == 0 ? 0 : (c.regs[0] & 0x10) ? c.regs[0] & 15 : c.envdecay;
+    i32 sum = pulse_level(c) * c.countdown;
+    const u32 rest = static_cast<u32>(cycles - c.countdown);
+    const u32 from = (c.step + 1u) & 7;
+    const u32 steps = rest / static_cast<u32>(period), left = rest - steps * static_cast<u32>(period);
+    const u32 turned = ((duty >> from) | (duty << (8 - from))) & 0xFF;
+    const u32 high = (steps >> 3) * ones8(duty) + ones8(turned & ((1u << (steps & 7)) - 1));
+    sum += volume * period * static_cast<i32>(high);
+    c.step = static_cast<u8>((from + steps) & 7);
+    c.countdown = period - static_cast<i32>(left);
+    return sum + pulse_level(c) * static_cast<i32>(left);
+}
+
+// Stepwise, every sequencer step in turn (the tests' reference); otherwise a span of many steps (a period
+// far below the span, up to ultrasonic ones) goes to pulse_turns.
+template <bool Stepwise>
 static i32 pulse_run(mmc5pulse_t &c, int cycles) {
     // At musical pitches most spans hold no sequencer step.
     if (cycles < c.countdown) {
@@ -28,6 +52,7 @@ static i32 pulse_run(mmc5pulse_t &c, int cycles) {
     }
     i32 sum = 0;
     const i32 period = ((c.regs[2] | (c.regs[3] & 7) << 8) + 1) * 2;
+    if (!Stepwise && cycles - c.countdown >= 3 * period) return pulse_turns(c, cycles, period);
     while (cycles >= c.countdown) {
         sum += pulse_level(c) * c.countdown;
         cycles -= c.countdown;
@@ -78,17 +103,18 @@ static void mmc5_hold() {
     for (const mmc5pulse_t &c : s.pulse) quiet = c.countdown < quiet ? c.countdown : quiet;
 }
 
+template <bool Stepwise>
 static i32 mmc5_pulses(int cycles) {
     mmc5sound_t &s = MMC5sound;
     if (cycles < s.framecount) {
         s.framecount -= cycles;
-        return pulse_run(s.pulse[0], cycles) + pulse_run(s.pulse[1], cycles);
+        return pulse_run<Stepwise>(s.pulse[0], cycles) + pulse_run<Stepwise>(s.pulse[1], cycles);
     }
     i32 sum = 0;
     int left = cycles;
     while (left > 0) {
         const int part = left < s.framecount ? left : s.framecount;
-        sum += pulse_run(s.pulse[0], part) + pulse_run(s.pulse[1], part);
+        sum += pulse_run<Stepwise>(s.pulse[0], part) + pulse_run<Stepwise>(s.pulse[1], part);
         left -= part;
         s.framecount -= part;
         if (s.framecount == 0) {
@@ -100,12 +126,16 @@ static i32 mmc5_pulses(int cycles) {
     return sum;
 }
 
-[[gnu::noinline]] i32 MMC5sound_GetSteps(int cycles) {
+template <bool Stepwise>
+[[gnu::noinline]] static i32 mmc5_get(int cycles) {
     mmc5_flush();
-    const i32 out = cycles <= 0 ? held : apu_div(mmc5_pulses(cycles) * PULSE_UNIT, cycles) + MMC5sound.pcm * PCM_UNIT;
+    const i32 out =
+        cycles <= 0 ? held : apu_div(mmc5_pulses<Stepwise>(cycles) * PULSE_UNIT, cycles) + MMC5sound.pcm * PCM_UNIT;
     mmc5_hold();
     return out;
 }
+
+i32 MMC5sound_GetSteps(int cycles) { return mmc5_get<true>(cycles); }
 
 i32 MMC5sound_Get(int cycles) {
     if (cycles > 0 && cycles < quiet) {
@@ -113,7 +143,7 @@ i32 MMC5sound_Get(int cycles) {
         pending += cycles;
         return held;
     }
-    return MMC5sound_GetSteps(cycles);
+    return mmc5_get<false>(cycles);
 }
 
 static void mmc5_write(u32 address, u8 value) {

@@ -117,9 +117,27 @@ static inline i32 VRC7_get(int cycles, Next next) {
     return last * GAIN >> 8;
 }
 
-i32 VRC7sound_Get(int cycles) {
+[[gnu::noinline]] static i32 VRC7_getslow(int cycles) {
     if (!core || held) return 0;
     return VRC7_get(cycles, VRC7_next);
+}
+
+// The usual request, at most one sample that the block in hand still holds, needs none of the above:
+// samples in hand also mean a core that is not held.
+i32 VRC7sound_Get(int cycles) {
+    if (used < have && cycles > 0) {
+        const u32 f = cyclefrac + (static_cast<u32>(cycles) << 16);
+        if (f < 2 * CYCLES_PER_SAMPLE) {
+            if (f >= CYCLES_PER_SAMPLE) {
+                cyclefrac = f - CYCLES_PER_SAMPLE;
+                last = ahead[used++];
+            } else {
+                cyclefrac = f;
+            }
+            return last * GAIN >> 8;
+        }
+    }
+    return VRC7_getslow(cycles);
 }
 
 i32 VRC7sound_GetSamples(int cycles) {

@@ -47,12 +47,17 @@ std::string nsf_image(const tune_t &t) {
     return img;
 }
 
-// Stand-in player: routines return to $3100, which jumps to the idle loop at $3103; NMI and IRQ only return;
-// reset takes the command at $3004 (the player is ready) and idles.
-void standin_bios() {
+// Stand-in player: routines return to $3100, which jumps to the idle loop at $3103 (or, `marks_return`, reads
+// $3100 and runs on into it); NMI and IRQ only return; reset takes the command at $3004 (the player is ready)
+// and idles.
+void standin_bios(bool marks_return = false) {
     std::memset(nsfbios_rom, 0, sizeof(nsfbios_rom));
     const u8 code[] = {0x4C, 0x03, 0x31, 0x4C, 0x03, 0x31, 0x40, 0xAD, 0x04, 0x30, 0x4C, 0x03, 0x31};
     std::memcpy(nsfbios_rom + 0x100, code, sizeof(code));
+    if (marks_return) {
+        nsfbios_rom[0x100] = 0x2C;  // BIT $3100
+        nsfbios_rom[0x101] = 0x00;
+    }
     const u8 vectors[] = {0x06, 0x31, 0x07, 0x31, 0x06, 0x31};
     std::memcpy(nsfbios_rom + 0xFFA, vectors, sizeof(vectors));
 }
@@ -292,15 +297,21 @@ TEST_F(Nsf, PlayIsCalledOnlyOnceThePreviousCallReturned) {
         const char *name;
         const std::vector<u8> *data;
         int minplays, maxplays;
+        bool marks_return;  // a player fetched straight from its image, which reads $3100 itself
     };
     const play_case_t cases[] = {
-        {"a quick play routine runs every frame", &quick_tune, 61, 61},
-        {"a slow one skips the frames it overruns", &slow_tune, 25, 35},
+        {"a quick play routine runs every frame", &quick_tune, 61, 61, false},
+        {"a quick play routine, player fetched straight", &quick_tune, 61, 61, true},
+        // After the one above: the next image's reset leaves no direct fetches at $3000-$3FFF behind.
+        {"a slow one skips the frames it overruns", &slow_tune, 25, 35, false},
+        {"a slow one, player fetched straight", &slow_tune, 25, 35, true},
     };
     for (const play_case_t &c : cases) {
+        standin_bios(c.marks_return);
         tune_t t;
         t.data = *c.data;
         ASSERT_NE(load(t), nullptr) << c.name;
+        EXPECT_EQ(dead6502_getdata()->opreadpages[3], c.marks_return ? nsfbios_rom : nullptr) << c.name;
         ASSERT_EQ(nes_frame(), 0);
         const u8 base = dead6502_getdata()->s;
         tap_frame(0);

@@ -81,6 +81,11 @@ TEST(Twins, Fme7) {
         {{0, 0}, {2, 1}, {3, 0}, {4, 3}, {6, 0}, {7, 0x00}, {8, 15}, {9, 15}, {10, 0x10}, {11, 1}, {13, 0x09}},
         // Long periods, envelope rising once then holding at the top.
         {{1, 15}, {3, 8}, {5, 2}, {6, 31}, {7, 0x38}, {8, 0x10}, {12, 2}, {13, 0x0D}},
+        // Tone and noise together on A, noise alone on B, neither on C (a constant level): A and C follow a
+        // triangle envelope, so its steps are heard on A only while both its tone and noise are high.
+        {{0, 50}, {2, 37}, {4, 0}, {5, 1}, {6, 3}, {7, 0x26}, {8, 0x10}, {9, 9}, {10, 0x10}, {11, 40}, {13, 0x0A}},
+        // The same with C silent: the envelope's steps only reach A.
+        {{0, 50}, {6, 3}, {7, 0x26}, {8, 0x10}, {9, 9}, {11, 40}, {13, 0x0A}},
     };
     for (const regs_t &program : programs) {
         FME7sound_Load();
@@ -257,6 +262,16 @@ TEST(Twins, Fds) {
         for (auto [a, v] : program) FDSsound_Write(a, v);
         run_beside_twin("FDS run", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
         hold_to_twin("FDS", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 3000);
+        // The modulator's position as $4093 reads it after a run of the usual spans.
+        const state_t start = save(FDSsound_State);
+        for (int i = 0; i < 50; i++) FDSsound_Get(111);
+        const int fast = FDSsound_Read(0x4093);
+        load(FDSsound_State, start);
+        for (int i = 0; i < 50; i++) FDSsound_GetTicks(111);
+        EXPECT_EQ(fast, FDSsound_Read(0x4093)) << "$4093";
+        // A new volume mid-note waits for the wave's next pass of position 0.
+        FDSsound_Write(0x4080, 0x8A);
+        run_beside_twin("FDS quieter", FDSsound_Get, FDSsound_GetTicks, FDSsound_State, 600);
     }
 }
 
