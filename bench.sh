@@ -26,14 +26,19 @@ else
     runner=build/release/vimbra-headless
 fi
 roms=../shared/roms/nes
+nsf=../shared/roms/nsf
 
-# name | image | extra options (BladeBuster: Start pressed to get into play)
+# name | image | extra options (BladeBuster: Start pressed to get into play; the tunes: A starts them). The
+# three tunes are one test program built for the console alone and with a VRC6 or a VRC7.
 images=(
     "NROM game (Jet Paco)|$roms/rb_jetpaco.nes|"
     "sprite-heavy demo (Sprite Cans)|$roms/spritecans.nes|"
     "MMC1 game (Nova the Squirrel)|$roms/rb_novathesquirrel.nes|"
     "MMC3 game in play (Blade Buster)|$roms/BladeBuster.nes|--press 300-307:S"
     "UxROM game (Cheril the Goddess)|$roms/rb_cheril-the-goddess.nes|"
+    "console tune playing (db_apu)|$nsf/db_apu.nsf|--press 5-8:A"
+    "VRC6 tune playing (db_vrc6)|$nsf/db_vrc6.nsf|--press 5-8:A"
+    "VRC7 tune playing (db_vrc7)|$nsf/db_vrc7.nsf|--press 5-8:A"
 )
 
 home=$(mktemp -d)
