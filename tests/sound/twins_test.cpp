@@ -124,6 +124,109 @@ TEST(Twins, N163) {
     }
 }
 
+// Waves with long runs of equal samples (the fast path skips to the run's end), a channel at volume 0 and
+// one at frequency 0, the whole RAM as one wave, and between stretches of spans writes that break and
+// join runs (one making all but one sample of the RAM the same), change a volume and switch the sound
+// off and on: the same outputs and end state as the twin's.
+TEST(Twins, N163Runs) {
+    auto poke = [](u8 a, u8 v) {
+        N106sound_Write(0xF800, a);
+        N106sound_Write(0x4800, v);
+    };
+    N106sound_Load();
+    // Squares of 16 and 8 samples, a ramp in pairs, then one level.
+    for (u8 b = 0; b < 64; b++)
+        poke(b, b < 8 ? 0xFF : b < 12 ? 0x00 : b < 16 ? 0xFF : b < 32 ? static_cast<u8>(b * 17) : 0x88);
+    // Channel: frequency, length byte ($x4 without the frequency's top bits), wave start, volume.
+    struct Voice {
+        u32 freq;
+        u8 length, start, volume;
+    };
+    const Voice voices[8] = {{0x0800, 0xF0, 0, 5}, {0x2000, 0xE0, 32, 6}, {0x0C00, 0xC0, 64, 4}, {0x12345, 0x80, 0, 7},
+                             {0, 0xE0, 0, 9},      {0x0C00, 0xF0, 16, 0}, {0x1800, 0xE0, 0, 15}, {0x3000, 0x00, 0, 12}};
+    for (int k = 0; k < 8; k++) {
+        const u8 base = static_cast<u8>(0x40 + k * 8);
+        const Voice &v = voices[k];
+        poke(base, static_cast<u8>(v.freq));
+        poke(base + 2, static_cast<u8>(v.freq >> 8));
+        poke(base + 4, static_cast<u8>(v.length | v.freq >> 16));
+        poke(base + 6, v.start);
+        poke(base + 7, static_cast<u8>(k == 7 ? 0x70 | v.volume : v.volume));
+    }
+    // Then stretches of spans, each after a write ($00 address: the sound off (1) or on (0)).
+    struct Step {
+        u8 address, value;
+        int spans;
+    };
+    const Step steps[] = {{0x30, 0x88, 300}, {0x05, 0xF0, 300}, {0x20, 0x88, 200}, {0x21, 0x88, 10},
+                          {0x10, 0x88, 300}, {0x11, 0x88, 10},  {0x0C, 0x88, 400}, {0x00, 1, 40},
+                          {0x00, 0, 300},    {0x6F, 0x09, 300}, {0x0C, 0x87, 300}, {0x3F, 0x00, 300}};
+    auto play = [&](i32 (*get)(int)) {
+        std::vector<i32> out;
+        int i = 0;
+        for (const Step &st : steps) {
+            if (st.address == 0x00)
+                N106sound_Disable(st.value != 0);
+            else
+                poke(st.address, st.value);
+            for (int n = 0; n < st.spans; n++, i++) out.push_back(get(SPANS[i % std::size(SPANS)]));
+        }
+        return out;
+    };
+    const state_t start = save(N106sound_State);
+    const std::vector<i32> a = play(N106sound_Get);
+    const state_t end = save(N106sound_State);
+    load(N106sound_State, start);
+    const std::vector<i32> b = play(N106sound_GetSteps);
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+    ASSERT_EQ(diff.first, a.end()) << "N163 runs span " << (diff.first - a.begin());
+    EXPECT_EQ(end, save(N106sound_State));
+    hold_to_twin("N163 runs", N106sound_Get, N106sound_GetSteps, N106sound_State, 2000);
+}
+
+// A wave over the channels' registers (the phases are wave data too) while the CPU reads the RAM now and
+// then, which brings the phases into it: the twin reads the RAM at every update, so the fast path must
+// drop what it worked out from the old bytes.
+TEST(Twins, N163WaveOverThePhases) {
+    auto poke = [](u8 a, u8 v) {
+        N106sound_Write(0xF800, a);
+        N106sound_Write(0x4800, v);
+    };
+    N106sound_Load();
+    for (int k = 0; k < 7; k++) {
+        const u8 base = static_cast<u8>(0x40 + k * 8);
+        poke(base, static_cast<u8>(0x11 * (k + 1)));
+        poke(base + 2, static_cast<u8>(0x08 + k));
+        poke(base + 4, 0xE0);
+        poke(base + 7, 8);
+    }
+    // Channel 7: the 128 samples of $40-$7F, slowly.
+    poke(0x78, 0x40);
+    poke(0x7A, 0x02);
+    poke(0x7C, 0x80);
+    poke(0x7E, 0x80);
+    poke(0x7F, 0x7F);
+    auto play = [](i32 (*get)(int)) {
+        std::vector<i32> out;
+        for (int i = 0; i < 3000; i++) {
+            if (i % 7 == 0) {
+                N106sound_Write(0xF800, static_cast<u8>(0x41 + (i / 7 % 7) * 8 + (i & 2) * 2));
+                N106sound_Read();
+            }
+            out.push_back(get(SPANS[i % std::size(SPANS)]));
+        }
+        return out;
+    };
+    const state_t start = save(N106sound_State);
+    const std::vector<i32> a = play(N106sound_Get);
+    const state_t end = save(N106sound_State);
+    load(N106sound_State, start);
+    const std::vector<i32> b = play(N106sound_GetSteps);
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+    ASSERT_EQ(diff.first, a.end()) << "N163 wave over the phases span " << (diff.first - a.begin());
+    EXPECT_EQ(end, save(N106sound_State));
+}
+
 TEST(Twins, Fds) {
     using writes_t = std::initializer_list<std::pair<u32, u8>>;
     const writes_t programs[] = {
