@@ -57,19 +57,33 @@ void hold_to_twin(const char *name, i32 (*fast)(int), i32 (*twin)(int), void (*s
     }
 }
 
-// Runs `steps` spans through the fast Get and, from the same start, as many through the twin: the same
-// outputs, and the same state at the end. Unlike hold_to_twin, the fast path keeps what it has worked out
-// from one span to the next, as it does in play.
-void run_beside_twin(const char *name, i32 (*fast)(int), i32 (*twin)(int), void (*state)(payload_t &), int steps) {
+// Plays the same (`play` given a Get, its outputs) through the fast Get and, from the same start, through
+// the twin: the same outputs, and the same state at the end. Unlike hold_to_twin, the fast path keeps what
+// it has worked out from one span to the next, as it does in play.
+template <typename Play>
+void play_beside_twin(const char *name, i32 (*fast)(int), i32 (*twin)(int), void (*state)(payload_t &), Play play) {
     const state_t start = save(state);
-    std::vector<i32> a, b;
-    for (int i = 0; i < steps; i++) a.push_back(fast(SPANS[i % std::size(SPANS)]));
+    const std::vector<i32> a = play(fast);
     const state_t end = save(state);
     load(state, start);
-    for (int i = 0; i < steps; i++) b.push_back(twin(SPANS[i % std::size(SPANS)]));
+    const std::vector<i32> b = play(twin);
     const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
     ASSERT_EQ(diff.first, a.end()) << name << " span " << (diff.first - a.begin());
-    EXPECT_EQ(end, save(state)) << name << " state after " << steps << " spans";
+    EXPECT_EQ(end, save(state)) << name << " state after " << a.size() << " spans";
+}
+
+// `steps` spans, nothing else.
+void run_beside_twin(const char *name, i32 (*fast)(int), i32 (*twin)(int), void (*state)(payload_t &), int steps) {
+    play_beside_twin(name, fast, twin, state, [steps](i32 (*get)(int)) {
+        std::vector<i32> out;
+        for (int i = 0; i < steps; i++) out.push_back(get(SPANS[i % std::size(SPANS)]));
+        return out;
+    });
+}
+
+void n163_poke(u8 a, u8 v) {
+    N106sound_Write(0xF800, a);
+    N106sound_Write(0x4800, v);
 }
 
 TEST(Twins, Fme7) {
@@ -106,10 +120,7 @@ TEST(Twins, N163) {
     // Larger counts first, so that a smaller count meets what they left behind.
     for (int count : {8, 3, 2, 1}) {
         N106sound_Load();
-        auto poke = [](u8 a, u8 v) {
-            N106sound_Write(0xF800, a);
-            N106sound_Write(0x4800, v);
-        };
+        const auto poke = n163_poke;
         for (u8 b = 0; b < 64; b++) poke(b, static_cast<u8>(b * 37 + 5));
         for (int k = 0; k < 8; k++) {
             const u8 base = static_cast<u8>(0x40 + k * 8);
@@ -129,10 +140,7 @@ TEST(Twins, N163) {
 // join runs (one making all but one sample of the RAM the same), change a volume and switch the sound
 // off and on: the same outputs and end state as the twin's.
 TEST(Twins, N163Runs) {
-    auto poke = [](u8 a, u8 v) {
-        N106sound_Write(0xF800, a);
-        N106sound_Write(0x4800, v);
-    };
+    const auto poke = n163_poke;
     N106sound_Load();
     // Squares of 16 and 8 samples, a ramp in pairs, then one level.
     for (u8 b = 0; b < 64; b++)
@@ -161,7 +169,7 @@ TEST(Twins, N163Runs) {
     const Step steps[] = {{0x30, 0x88, 300}, {0x05, 0xF0, 300}, {0x20, 0x88, 200}, {0x21, 0x88, 10},
                           {0x10, 0x88, 300}, {0x11, 0x88, 10},  {0x0C, 0x88, 400}, {0x00, 1, 40},
                           {0x00, 0, 300},    {0x6F, 0x09, 300}, {0x0C, 0x87, 300}, {0x3F, 0x00, 300}};
-    auto play = [&](i32 (*get)(int)) {
+    play_beside_twin("N163 runs", N106sound_Get, N106sound_GetSteps, N106sound_State, [&](i32 (*get)(int)) {
         std::vector<i32> out;
         int i = 0;
         for (const Step &st : steps) {
@@ -172,15 +180,7 @@ TEST(Twins, N163Runs) {
             for (int n = 0; n < st.spans; n++, i++) out.push_back(get(SPANS[i % std::size(SPANS)]));
         }
         return out;
-    };
-    const state_t start = save(N106sound_State);
-    const std::vector<i32> a = play(N106sound_Get);
-    const state_t end = save(N106sound_State);
-    load(N106sound_State, start);
-    const std::vector<i32> b = play(N106sound_GetSteps);
-    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
-    ASSERT_EQ(diff.first, a.end()) << "N163 runs span " << (diff.first - a.begin());
-    EXPECT_EQ(end, save(N106sound_State));
+    });
     hold_to_twin("N163 runs", N106sound_Get, N106sound_GetSteps, N106sound_State, 2000);
 }
 
@@ -188,10 +188,7 @@ TEST(Twins, N163Runs) {
 // then, which brings the phases into it: the twin reads the RAM at every update, so the fast path must
 // drop what it worked out from the old bytes.
 TEST(Twins, N163WaveOverThePhases) {
-    auto poke = [](u8 a, u8 v) {
-        N106sound_Write(0xF800, a);
-        N106sound_Write(0x4800, v);
-    };
+    const auto poke = n163_poke;
     N106sound_Load();
     for (int k = 0; k < 7; k++) {
         const u8 base = static_cast<u8>(0x40 + k * 8);
@@ -206,25 +203,18 @@ TEST(Twins, N163WaveOverThePhases) {
     poke(0x7C, 0x80);
     poke(0x7E, 0x80);
     poke(0x7F, 0x7F);
-    auto play = [](i32 (*get)(int)) {
-        std::vector<i32> out;
-        for (int i = 0; i < 3000; i++) {
-            if (i % 7 == 0) {
-                N106sound_Write(0xF800, static_cast<u8>(0x41 + (i / 7 % 7) * 8 + (i & 2) * 2));
-                N106sound_Read();
-            }
-            out.push_back(get(SPANS[i % std::size(SPANS)]));
-        }
-        return out;
-    };
-    const state_t start = save(N106sound_State);
-    const std::vector<i32> a = play(N106sound_Get);
-    const state_t end = save(N106sound_State);
-    load(N106sound_State, start);
-    const std::vector<i32> b = play(N106sound_GetSteps);
-    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
-    ASSERT_EQ(diff.first, a.end()) << "N163 wave over the phases span " << (diff.first - a.begin());
-    EXPECT_EQ(end, save(N106sound_State));
+    play_beside_twin("N163 wave over the phases", N106sound_Get, N106sound_GetSteps, N106sound_State,
+                     [](i32 (*get)(int)) {
+                         std::vector<i32> out;
+                         for (int i = 0; i < 3000; i++) {
+                             if (i % 7 == 0) {
+                                 N106sound_Write(0xF800, static_cast<u8>(0x41 + (i / 7 % 7) * 8 + (i & 2) * 2));
+                                 N106sound_Read();
+                             }
+                             out.push_back(get(SPANS[i % std::size(SPANS)]));
+                         }
+                         return out;
+                     });
 }
 
 TEST(Twins, Fds) {
